@@ -1,0 +1,36 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <memory>
+#include <optional>
+
+#include "text_types.h"
+
+namespace vorlane {
+
+// A regular-expression search over GBK text, read back by 1-based match and group index. Every
+// failure comes back as an empty value. An instance belongs to the thread that made it.
+class RegexObject {
+ public:
+  RegexObject();
+  RegexObject(const RegexObject& other);
+  RegexObject& operator=(const RegexObject& other);
+  ~RegexObject();
+
+  bool Create(const Text& pattern, const Text& text, std::optional<bool> caseSensitive = std::nullopt,
+              std::optional<bool> multiline = std::nullopt, std::optional<bool> global = std::nullopt,
+              std::optional<bool> quoteMarker = std::nullopt);
+  Text GetPattern() const;
+  Text Replace(const Text& replacement) const;
+  int MatchCount() const;
+  Text MatchText(int matchIndex, int* position = nullptr) const;
+  Text SubMatchText(int matchIndex, int subMatchIndex, int* position = nullptr) const;
+  int SubMatchCount() const;
+
+ private:
+  struct State;
+  std::shared_ptr<State> state_;  // the engine and its matches, shared by copies
+  Bytes searchedText_;            // wide form of the last searched text, terminator included
+};
+
+}  // namespace vorlane

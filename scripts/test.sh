@@ -1,0 +1,35 @@
+#!/usr/bin/env bash
+# Installs what is missing, then builds and runs the whole suite three ways: a normal build, a
+# build under AddressSanitizer and UndefinedBehaviorSanitizer, and the threaded tests under
+# ThreadSanitizer. Any failure or sanitizer report fails the run.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+bash "$root/scripts/install-deps.sh"
+
+export QT_QPA_PLATFORM=offscreen
+export ASAN_OPTIONS=abort_on_error=1:detect_leaks=1:suppressions=$root/scripts/asan.supp
+export LSAN_OPTIONS=suppressions=$root/scripts/lsan.supp:print_suppressions=0
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+export TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1:suppressions=$root/scripts/tsan.supp
+
+configure_and_build() {
+  local dir=$1; shift
+  cmake -S "$root" -B "$root/$dir" -G Ninja -DVORLANE_WERROR=ON "$@"
+  cmake --build "$root/$dir" --parallel "$(nproc)" ${BUILD_TARGETS:+--target $BUILD_TARGETS}
+}
+
+echo "== normal build =="
+configure_and_build build -DCMAKE_BUILD_TYPE=RelWithDebInfo
+ctest --test-dir "$root/build" --output-on-failure --timeout 300
+
+echo "== AddressSanitizer + UndefinedBehaviorSanitizer =="
+configure_and_build build-asan -DCMAKE_BUILD_TYPE=Debug -DVORLANE_SANITIZE=address,undefined \
+  -DVORLANE_BUILD_BENCH=OFF
+ctest --test-dir "$root/build-asan" --output-on-failure --timeout 600
+
+echo "== ThreadSanitizer (threaded tests) =="
+BUILD_TARGETS="web_tests harvest_tests" configure_and_build build-tsan -DCMAKE_BUILD_TYPE=Debug \
+  -DVORLANE_SANITIZE=thread -DVORLANE_BUILD_BENCH=OFF
+ctest --test-dir "$root/build-tsan" --output-on-failure --timeout 600 -L threaded
+
+echo "All tests passed."
