@@ -17,8 +17,10 @@ class RegexObject {
   RegexObject& operator=(const RegexObject& other);
   ~RegexObject();
 
-  bool Create(const Text& pattern, const Text& text, std::optional<bool> caseSensitive = std::nullopt,
-              std::optional<bool> multiline = std::nullopt, std::optional<bool> global = std::nullopt,
+  bool Create(const Text& pattern, const Text& text,
+              std::optional<bool> caseSensitive = std::nullopt,
+              std::optional<bool> multiline = std::nullopt,
+              std::optional<bool> global = std::nullopt,
               std::optional<bool> quoteMarker = std::nullopt);
   Text GetPattern() const;
   Text Replace(const Text& replacement) const;

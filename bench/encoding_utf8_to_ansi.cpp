@@ -1,0 +1,114 @@
+// SPDX-License-Identifier: MIT
+// Utf8ToAnsi on a 1 MiB UTF-8 page of Chinese and HTML, beside glibc iconv(3) doing the same
+// UTF-8 to GBK conversion into a fresh buffer.
+#include <benchmark/benchmark.h>
+#include <iconv.h>
+
+#include <string>
+#include <string_view>
+
+#include "code_page.h"
+
+namespace {
+
+constexpr std::size_t kPageSize = 1 << 20;
+
+// A listing page: markup, numbers and addresses in ASCII around Chinese titles and names.
+std::string ListingPage() {
+  static constexpr std::string_view kWords[] = {
+      "二手车", "北京",   "朝阳区", "个人", "急售", "车况良好", "一手",   "原版原漆",
+      "联系人", "王先生", "李女士", "电话", "价格", "万元",     "公里",   "自动挡",
+      "手动挡", "大众",   "丰田",   "本田", "别克", "无事故",   "可分期", "过户"};
+  std::string page = "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>二手车</title>";
+  for (unsigned item = 0; page.size() < kPageSize; ++item) {
+    page += "<li class=\"item\" data-id=\"" + std::to_string(1000000 + item) + "\"><a href=\"/bj/";
+    page += "ershouche/" + std::to_string(40000000 + item * 7) + "x.shtml\" target=\"_blank\">";
+    for (unsigned w = 0; w < 4; ++w) page += kWords[(item * 5 + w * 3) % std::size(kWords)];
+    page += "</a><span class=\"price\">" + std::to_string(3 + item % 40) + ".5";
+    page += kWords[13];
+    page += "</span><p>";
+    page += kWords[(item + 8) % std::size(kWords)];
+    page += " 138" + std::to_string(10000000 + item) + "</p></li>\n";
+  }
+  page.resize(kPageSize);
+  // Cutting may leave a partial character at the end; end on a whole one.
+  while (!page.empty() && (static_cast<unsigned char>(page.back()) & 0x80) != 0) page.pop_back();
+  return page;
+}
+
+const std::string& Page() {
+  static const std::string page = ListingPage();
+  return page;
+}
+
+class Iconv {
+ public:
+  Iconv() : descriptor_(iconv_open("GBK", "UTF-8")) {}
+  ~Iconv() {
+    if (ok()) iconv_close(descriptor_);
+  }
+  Iconv(const Iconv&) = delete;
+  Iconv& operator=(const Iconv&) = delete;
+
+  bool ok() const { return descriptor_ != reinterpret_cast<iconv_t>(-1); }
+
+  std::string Convert(const std::string& utf8) {
+    iconv(descriptor_, nullptr, nullptr, nullptr, nullptr);
+    std::string out(utf8.size() + 1, '\0');
+    char* source = const_cast<char*>(utf8.data());
+    std::size_t sourceLeft = utf8.size();
+    char* target = out.data();
+    std::size_t targetLeft = out.size();
+    if (iconv(descriptor_, &source, &sourceLeft, &target, &targetLeft) == static_cast<size_t>(-1)) {
+      return {};
+    }
+    out.resize(out.size() - targetLeft);
+    return out;
+  }
+
+ private:
+  iconv_t descriptor_;
+};
+
+void SetThroughput(benchmark::State& state) {
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * Page().size()));
+}
+
+void BM_Utf8ToAnsi(benchmark::State& state) {
+  const std::string& page = Page();
+  Iconv reference;
+  if (!reference.ok() || vorlane::Utf8ToAnsi(page) != reference.Convert(page)) {
+    state.SkipWithError("Utf8ToAnsi and iconv disagree on the page");
+    return;
+  }
+  for (auto _ : state) benchmark::DoNotOptimize(vorlane::Utf8ToAnsi(page));
+  SetThroughput(state);
+}
+
+void BM_Utf8ToAnsiTwoSteps(benchmark::State& state) {
+  const std::string& page = Page();
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(
+        vorlane::WideToMultiByte(vorlane::MultiByteToWide(page), vorlane::kCodePageGbk));
+  }
+  SetThroughput(state);
+}
+
+void BM_IconvBaseline(benchmark::State& state) {
+  const std::string& page = Page();
+  Iconv iconv;
+  if (!iconv.ok() || iconv.Convert(page).empty()) {
+    state.SkipWithError("iconv cannot convert the page");
+    return;
+  }
+  for (auto _ : state) benchmark::DoNotOptimize(iconv.Convert(page));
+  SetThroughput(state);
+}
+
+}  // namespace
+
+BENCHMARK(BM_IconvBaseline)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Utf8ToAnsi)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Utf8ToAnsiTwoSteps)->Unit(benchmark::kMillisecond);
+
+BENCHMARK_MAIN();

@@ -1,0 +1,151 @@
+// SPDX-License-Identifier: MIT
+#include "icu_converter.h"
+
+#include <unicode/ucnv_cb.h>
+#include <unicode/utf16.h>
+
+#include <array>
+
+namespace vorlane {
+namespace {
+
+// ICU's to-Unicode callback that writes `?` for every sequence that does not decode.
+void WriteQuestionMark(const void* /*context*/, UConverterToUnicodeArgs* args,
+                       const char* /*codeUnits*/, int32_t /*length*/,
+                       UConverterCallbackReason reason, UErrorCode* error) {
+  if (reason > UCNV_IRREGULAR) return;  // reset, close and clone notifications
+  *error = U_ZERO_ERROR;
+  static constexpr UChar kQuestionMark = u'?';
+  ucnv_cbToUWriteUChars(args, &kQuestionMark, 1, 0, error);
+}
+
+// Output is made in pieces of this many units or bytes, then handed on.
+constexpr std::size_t kPieceSize = 8192;
+
+// Room for the output after an overflow: double it, so that a long text grows in few steps.
+std::size_t GrownCapacity(std::size_t capacity) { return capacity * 2 + 64; }
+
+}  // namespace
+
+IcuConverter IcuConverter::Open(const char* name) {
+  UErrorCode error = U_ZERO_ERROR;
+  UConverter* converter = ucnv_open(name, &error);
+  if (U_FAILURE(error)) {
+    ucnv_close(converter);
+    return IcuConverter();
+  }
+  return IcuConverter(converter);
+}
+
+void IcuConverter::SubstituteQuestionMarks() {
+  if (!converter_) return;
+  UErrorCode error = U_ZERO_ERROR;
+  ucnv_setSubstChars(converter_.get(), "?", 1, &error);
+  error = U_ZERO_ERROR;
+  ucnv_setToUCallBack(converter_.get(), WriteQuestionMark, nullptr, nullptr, nullptr, &error);
+}
+
+bool IcuConverter::Decode(std::string_view bytes, const UnitSink& sink) {
+  if (!converter_) return false;
+  ucnv_resetToUnicode(converter_.get());
+  std::array<UChar, kPieceSize> piece;
+  const char* source = bytes.data();
+  const char* const sourceEnd = source + bytes.size();
+  for (;;) {
+    UChar* target = piece.data();
+    UErrorCode error = U_ZERO_ERROR;
+    ucnv_toUnicode(converter_.get(), &target, piece.data() + piece.size(), &source, sourceEnd,
+                   nullptr, true, &error);
+    if (error != U_BUFFER_OVERFLOW_ERROR && U_FAILURE(error)) return false;
+    sink(std::u16string_view(piece.data(), static_cast<std::size_t>(target - piece.data())));
+    if (error != U_BUFFER_OVERFLOW_ERROR) return true;
+  }
+}
+
+void IcuConverter::ResetEncoder() {
+  if (converter_) ucnv_resetFromUnicode(converter_.get());
+}
+
+bool IcuConverter::EncodePiece(std::u16string_view units, bool last, const ByteSink& sink) {
+  if (!converter_) return false;
+  std::array<char, kPieceSize> piece;
+  const UChar* source = units.data();
+  const UChar* const sourceEnd = source + units.size();
+  for (;;) {
+    char* target = piece.data();
+    UErrorCode error = U_ZERO_ERROR;
+    ucnv_fromUnicode(converter_.get(), &target, piece.data() + piece.size(), &source, sourceEnd,
+                     nullptr, last, &error);
+    if (error != U_BUFFER_OVERFLOW_ERROR && U_FAILURE(error)) return false;
+    sink(std::string_view(piece.data(), static_cast<std::size_t>(target - piece.data())));
+    if (error != U_BUFFER_OVERFLOW_ERROR) return true;
+  }
+}
+
+std::string IcuConverter::Encode(std::u16string_view units) {
+  std::string bytes;
+  bytes.reserve(MaxBytesFor(units.size()));
+  ResetEncoder();
+  const bool ok = EncodePiece(units, true, [&bytes](std::string_view piece) { bytes += piece; });
+  return ok ? bytes : std::string();
+}
+
+std::size_t IcuConverter::MaxBytesFor(std::size_t unitCount) const {
+  if (!converter_) return 0;
+  // As ICU's UCNV_GET_MAX_BYTES_FOR_STRING, without its 32-bit arithmetic.
+  return (unitCount + 10) * static_cast<std::size_t>(ucnv_getMaxCharSize(converter_.get()));
+}
+
+std::string IcuConverter::TranscodeFrom(IcuConverter& source, std::string_view bytes) {
+  if (!converter_ || !source.converter_) return {};
+  // Sized for the common case of an output no longer than the input (UTF-8 to GBK never is).
+  std::string out(bytes.size() + 1, '\0');
+  std::array<UChar, 4096> pivot;
+  UChar* pivotSource = pivot.data();
+  UChar* pivotTarget = pivot.data();
+  const char* input = bytes.data();
+  const char* const inputEnd = input + bytes.size();
+  std::size_t written = 0;
+  bool reset = true;
+  for (;;) {
+    char* target = out.data() + written;
+    UErrorCode error = U_ZERO_ERROR;
+    ucnv_convertEx(converter_.get(), source.converter_.get(), &target, out.data() + out.size(),
+                   &input, inputEnd, pivot.data(), &pivotSource, &pivotTarget,
+                   pivot.data() + pivot.size(), reset, true, &error);
+    written = static_cast<std::size_t>(target - out.data());
+    if (error == U_BUFFER_OVERFLOW_ERROR) {
+      out.resize(GrownCapacity(out.size()));
+      reset = false;  // go on from where the converters and the pivot buffer stopped
+      continue;
+    }
+    if (U_FAILURE(error)) return {};
+    out.resize(written);
+    return out;
+  }
+}
+
+bool IcuConverter::CanEncode(char32_t codePoint) {
+  if (!converter_ || codePoint > 0x10FFFF) return false;
+  std::array<UChar, 2> units;
+  int32_t length = 0;
+  U16_APPEND_UNSAFE(units.data(), length, static_cast<UChar32>(codePoint));
+
+  // Stop at the first unmappable character instead of substituting, then restore the callback.
+  UConverterFromUCallback oldCallback = nullptr;
+  const void* oldContext = nullptr;
+  UErrorCode error = U_ZERO_ERROR;
+  ucnv_setFromUCallBack(converter_.get(), UCNV_FROM_U_CALLBACK_STOP, nullptr, &oldCallback,
+                        &oldContext, &error);
+  if (U_FAILURE(error)) return false;
+  ucnv_resetFromUnicode(converter_.get());
+  std::array<char, 8> bytes;
+  UErrorCode conversionError = U_ZERO_ERROR;
+  ucnv_fromUChars(converter_.get(), bytes.data(), static_cast<int32_t>(bytes.size()), units.data(),
+                  length, &conversionError);
+  ucnv_setFromUCallBack(converter_.get(), oldCallback, oldContext, nullptr, nullptr, &error);
+  ucnv_resetFromUnicode(converter_.get());
+  return U_SUCCESS(conversionError);
+}
+
+}  // namespace vorlane

@@ -1,0 +1,49 @@
+// SPDX-License-Identifier: MIT
+#include "cell_text.h"
+
+#include <algorithm>
+
+#include "code_page.h"
+
+namespace vorlane {
+
+namespace {
+
+bool IsAscii(std::string_view text) {
+  return std::all_of(text.begin(), text.end(),
+                     [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+bool IsHighSurrogate(char16_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
+
+std::u16string UnitsOfGbk(std::string_view gbkText) {
+  const Bytes wide = GbkToWide(Text(gbkText));
+  std::u16string units;
+  units.reserve(wide.size() / 2);
+  for (std::size_t i = 0; i + 1 < wide.size(); i += 2) {
+    const auto unit = static_cast<char16_t>(wide[i] | (wide[i + 1] << 8));
+    if (unit == 0) break;
+    units.push_back(unit);
+  }
+  return units;
+}
+
+}  // namespace
+
+std::u16string CellTextUnits(std::string_view gbkText) {
+  std::u16string units;
+  if (IsAscii(gbkText)) {
+    // ASCII is the same in GBK and UTF-16: most cells (telephone numbers) need no converter.
+    units.assign(gbkText.begin(), gbkText.end());
+  } else {
+    units = UnitsOfGbk(gbkText);
+  }
+  if (units.size() > kMaxCellCharacters) {
+    std::size_t cut = kMaxCellCharacters;
+    if (IsHighSurrogate(units[cut - 1])) --cut;
+    units.resize(cut);
+  }
+  return units;
+}
+
+}  // namespace vorlane

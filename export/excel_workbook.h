@@ -1,0 +1,74 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "excel_program.h"
+#include "sheets_owner.h"
+#include "spreadsheet_range.h"
+#include "spreadsheet_sheets.h"
+#include "spreadsheet_workbooks.h"
+#include "spreadsheet_worksheet.h"
+#include "text_types.h"
+
+namespace vorlane {
+
+// The window's workbook component: the workbook, worksheet and cell range being written. Every
+// operation catches its own failures and gives false (or nothing); an operation whose reference
+// is absent does nothing.
+class ExcelWorkbook {
+ public:
+  ExcelWorkbook() = default;
+  ExcelWorkbook(const ExcelWorkbook&) = delete;
+  ExcelWorkbook& operator=(const ExcelWorkbook&) = delete;
+
+  // Releases every reference and empties both addresses.
+  void Reset();
+
+  // Resets, then makes a new workbook in `program`'s application and takes sheet 1 of it as the
+  // current worksheet. Without an application the component stays empty.
+  bool NewWorkbook(const ExcelProgram& program);
+  // Takes sheet `number` (counted from 1) of the sheets as the current worksheet.
+  bool SelectWorksheet(int number);
+  // Adds an empty worksheet after the last and takes it as the current worksheet.
+  bool AddWorksheet();
+
+  // Only stores the corner; the range is taken when the end address is set.
+  void SetStartAddress(const Text& address) { startAddress_ = address; }
+  // Stores the corner and takes the range between the two addresses from the current worksheet.
+  // When that fails the previous range stays current.
+  bool SetEndAddress(const Text& address);
+
+  bool SetNumberFormatLocal(const Text& format);
+  bool SetValue(const Text& value);
+
+  // Saves through the current worksheet, when there is an owner. `path` is a file name in the
+  // file system's own encoding.
+  void SaveAs(const std::string& path);
+  // Opens `path` in the application; on success the opened workbook becomes the owner and its
+  // sheets the sheets. The current worksheet and range stay.
+  bool Open(const std::string& path);
+
+  bool HasOwner() const { return owner_ != nullptr; }
+  const std::shared_ptr<SpreadsheetWorkbooks>& Workbooks() const { return workbooks_; }
+  const std::shared_ptr<SheetsOwner>& Owner() const { return owner_; }
+  const std::shared_ptr<SpreadsheetSheets>& Sheets() const { return sheets_; }
+  const std::shared_ptr<SpreadsheetWorksheet>& Worksheet() const { return worksheet_; }
+  const std::shared_ptr<SpreadsheetRange>& Range() const { return range_; }
+  const Text& StartAddress() const { return startAddress_; }
+  const Text& EndAddress() const { return endAddress_; }
+
+ private:
+  std::shared_ptr<SpreadsheetWorkbooks> workbooks_;
+  std::shared_ptr<SheetsOwner> owner_;
+  std::shared_ptr<SpreadsheetSheets> sheets_;
+  std::shared_ptr<SpreadsheetWorksheet> worksheet_;
+  std::shared_ptr<SpreadsheetRange> range_;
+  Text startAddress_;
+  Text endAddress_;
+};
+
+using Excel工作簿 = ExcelWorkbook;
+
+}  // namespace vorlane

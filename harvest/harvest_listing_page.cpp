@@ -1,0 +1,40 @@
+// SPDX-License-Identifier: MIT
+#include "harvest_listing_page.h"
+
+#include "code_page.h"
+#include "fetch_text.h"
+#include "regex_object.h"
+
+namespace vorlane {
+namespace {
+
+// Both searches: case ignored, single line, every match, quote marker on.
+bool SearchAll(RegexObject& finder, std::string_view pattern, const Text& text) {
+  return finder.Create(Text(pattern), text, /*caseSensitive=*/false, /*multiline=*/false,
+                       /*global=*/true, /*quoteMarker=*/true);
+}
+
+}  // namespace
+
+std::int32_t HarvestListingPage(const Text& listing, const SafePointCheck& safePoint,
+                                RowHandOver& rows) {
+  RegexObject linkFinder;
+  RegexObject contactFinder;
+  if (!SearchAll(linkFinder, LinkPattern, listing)) return 0;
+  const std::int32_t linkCount = linkFinder.MatchCount();
+  Text detailText;
+  for (std::int32_t link = 1; link <= linkCount; ++link) {
+    if (safePoint()) return linkCount;
+    // The link goes to the request exactly as the page wrote it, without completing it.
+    const Text detailAddress = linkFinder.SubMatchText(link, 1);
+    detailText = Utf8ToAnsi(FetchText(detailAddress));
+    SearchAll(contactFinder, ContactPattern, detailText);
+    const Text name = contactFinder.SubMatchText(1, 1);
+    const Text phone = contactFinder.SubMatchText(1, 2);
+    if (safePoint()) return linkCount;
+    rows.AddRowAtTop(name, name, phone);
+  }
+  return linkCount;
+}
+
+}  // namespace vorlane

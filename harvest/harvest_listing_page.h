@@ -1,0 +1,35 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string_view>
+
+#include "result_list.h"
+#include "text_types.h"
+
+namespace vorlane {
+
+// Links to advertisements in a listing page, GBK. "#引号" (D2 FD BA C5) stands for the double quote
+// and is replaced by the regex object's quote marker option.
+//   <a href=#引号(.*?)?type=d&pos
+inline constexpr std::string_view LinkPattern = "<a href=#\xD2\xFD\xBA\xC5(.*?)?type=d&pos";
+
+// The seller's contact name and telephone in an advertisement page, GBK; both colons are the
+// full-width one (A3 BA).
+//   <p><span>联系人：</span>(.*?)<span>[\s\S]*?<p><span>电话：</span><span>(.*?)</span></p>
+inline constexpr std::string_view ContactPattern =
+    "<p><span>\xC1\xAA\xCF\xB5\xC8\xCB\xA3\xBA</span>(.*?)<span>[\\s\\S]*?"
+    "<p><span>\xB5\xE7\xBB\xB0\xA3\xBA</span><span>(.*?)</span></p>";
+
+// True when the calling worker is to end; waits while it is paused.
+using SafePointCheck = std::function<bool()>;
+
+// Fetches every advertisement linked from the GBK `listing` and adds one row per link at the top
+// of the result list: contact name, contact name, telephone (empty cells when the advertisement
+// cannot be fetched or has no contact block). Returns the number of links found. Returns early,
+// adding nothing more, once `safePoint` says the worker is to end.
+std::int32_t HarvestListingPage(const Text& listing, const SafePointCheck& safePoint,
+                                RowHandOver& rows);
+
+}  // namespace vorlane

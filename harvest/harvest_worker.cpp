@@ -1,0 +1,47 @@
+// SPDX-License-Identifier: MIT
+#include "harvest_worker.h"
+
+#include <cstdint>
+#include <string>
+
+#include "code_page.h"
+#include "fetch_text.h"
+#include "harvest_listing_page.h"
+#include "worker_safe_point.h"
+
+namespace vorlane {
+namespace {
+
+// The listing page of worker number `number` is page `number` - 1, in plain decimal.
+Text ListingPageUrl(const Text& listingBaseUrl, std::int32_t number) {
+  Text url(listingBaseUrl);
+  url += std::to_string(std::int64_t{number} - 1);
+  return url;
+}
+
+// Takes the next number from the counter; the counter wraps rather than overflowing.
+std::int32_t DrawNextNumber(std::atomic<std::int32_t>& pageCounter) {
+  const auto previous = static_cast<std::uint32_t>(pageCounter.fetch_add(1));
+  return static_cast<std::int32_t>(previous + 1u);
+}
+
+}  // namespace
+
+void HarvestWorker(std::int32_t workerNumber, WorkerControl& control,
+                   const HarvestContext& context) {
+  const WorkerSafePointBinding binding(control);
+  std::int32_t number = workerNumber;
+  Text listingText;
+  for (;;) {
+    if (control.WaitSafely(context.settings.pageWait)) return;
+    const Text listingAddress = ListingPageUrl(context.settings.listingBaseUrl, number);
+    if (WorkerSafePoint()) return;
+    listingText = Utf8ToAnsi(FetchText(listingAddress));
+    HarvestListingPage(listingText, WorkerSafePoint, context.rows);
+    // A stopped worker leaves the counter alone, so the workers still running skip no page.
+    if (control.StopRequested()) return;
+    number = DrawNextNumber(context.pageCounter);
+  }
+}
+
+}  // namespace vorlane

@@ -1,0 +1,230 @@
+// SPDX-License-Identifier: MIT
+#include "harvest_listing_page.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "code_page.h"
+#include "gbk_reference.h"
+#include "recording_rows.h"
+#include "test_http_routes.h"
+#include "test_http_server.h"
+
+namespace vorlane {
+namespace {
+
+using harvest_test::GbkOf;
+using harvest_test::RecordingRows;
+using harvest_test::Row;
+
+// A port on 127.0.0.1 where nothing listens: bound by the system, then released.
+int ClosedPort() {
+  const int fd = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t length = sizeof address;
+  int port = 0;
+  if (bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+      getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) == 0) {
+    port = ntohs(address.sin_port);
+  }
+  close(fd);
+  return port;
+}
+
+void ReplaceAll(std::string& text, std::string_view from, const std::string& to) {
+  for (auto at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size())) {
+    text.replace(at, from.size(), to);
+  }
+}
+
+std::string AdvertisementPage(std::string_view contactBlock) {
+  return "<html><head><meta charset=\"utf-8\"><title>二手车</title></head><body>\n<h1>本田雅阁 "
+         "2.0L</h1>\n" +
+         std::string(contactBlock) + "</body></html>\n";
+}
+
+std::string PlainContact(std::string_view name, std::string_view phone) {
+  return "<p><span>联系人：</span>" + std::string(name) + "<span class=\"tag\">个人</span></p>\n" +
+         "<p><span>电话：</span><span>" + std::string(phone) + "</span></p>\n";
+}
+
+struct ExpectedRow {
+  std::string name;  // UTF-8; columns 0 and 1
+  std::string phone;
+};
+
+struct ListingCase {
+  std::string label;
+  // The listing page, UTF-8. "{origin}" stands for the site, "{closed}" for a port where nothing
+  // listens.
+  std::string listing;
+  std::vector<std::pair<std::string, std::string>> advertisements;  // path, body
+  std::vector<ExpectedRow> rowsTopFirst;
+  int linksFound;
+  std::size_t advertisementRequests;  // as the site received them
+};
+
+std::ostream& operator<<(std::ostream& out, const ListingCase& c) { return out << c.label; }
+
+const std::vector<ListingCase>& ListingCases() {
+  static const std::vector<ListingCase> cases = {
+      {"ThreeLinksLastLinkOnTop",
+       "<ul><li><a href=\"{origin}/ad/1.html?type=d&pos=0\">a</a></li>\n"
+       "<li><a href=\"{origin}/ad/2.html?type=d&pos=1\">b</a></li>\n"
+       "<li><a href=\"{origin}/ad/3.html?type=d&pos=2\">c</a></li></ul>",
+       {{"/ad/1.html", AdvertisementPage(PlainContact("赵一鸣", "13800001111"))},
+        {"/ad/2.html", AdvertisementPage(PlainContact("钱晓红", "15900002222"))},
+        {"/ad/3.html", AdvertisementPage(PlainContact("孙建军", "18600003333"))}},
+       {{"孙建军", "18600003333"}, {"钱晓红", "15900002222"}, {"赵一鸣", "13800001111"}},
+       3,
+       3},
+      {"DuplicateLinkGivesTwoRows",
+       "<a href=\"{origin}/ad/7.html?type=d&pos=0\">x</a><a href=\"{origin}/ad/7.html?type=d&pos=0\">",
+       {{"/ad/7.html", AdvertisementPage(PlainContact("周先生", "13512345678"))}},
+       {{"周先生", "13512345678"}, {"周先生", "13512345678"}},
+       2,
+       2},
+      {"NoContactBlockGivesEmptyRow",
+       "<a href=\"{origin}/ad/1.html?type=d&pos=0\">",
+       {{"/ad/1.html", AdvertisementPage("<p>卖家未留联系方式</p>\n")}},
+       {{"", ""}},
+       1,
+       1},
+      {"UnreachableAdvertisementGivesEmptyRow",
+       "<a href=\"http://127.0.0.1:{closed}/ad/1.html?type=d&pos=0\">",
+       {},
+       {{"", ""}},
+       1,
+       0},
+      {"ZeroByteBeforeContactGivesEmptyRow",
+       "<a href=\"{origin}/ad/1.html?type=d&pos=0\">",
+       {{"/ad/1.html", "<html>" + std::string(1, '\0') + PlainContact("吴敏", "13912340000")}},
+       {{"", ""}},
+       1,
+       1},
+      {"TagsInCapitalsMatch",
+       "<A HREF=\"{origin}/ad/1.html?TYPE=D&POS=0\">",
+       {{"/ad/1.html", AdvertisementPage("<P><SPAN>联系人：</SPAN>郑丽娟<SPAN CLASS=\"TAG\">商家</SPAN>"
+                                         "</P>\n<P><SPAN>电话：</SPAN><SPAN>15011112222</SPAN></P>\n")}},
+       {{"郑丽娟", "15011112222"}},
+       1,
+       1},
+      {"NameAndPhoneLinesApart",
+       "<a href=\"{origin}/ad/1.html?type=d&pos=0\">",
+       {{"/ad/1.html",
+         AdvertisementPage("<p><span>联系人：</span>冯海涛<span>商家</span></p>\n<p>看车地点：海淀</p>\n"
+                           "<p>发布时间：昨天</p>\n<p>车况：良好</p>\n\n<p><span>电话：</span>"
+                           "<span>18733334444</span></p>\n")}},
+       {{"冯海涛", "18733334444"}},
+       1,
+       1},
+      {"OnlyFirstContactBlockAndNoTrimming",
+       "<a href=\"{origin}/ad/1.html?type=d&pos=0\">",
+       {{"/ad/1.html", AdvertisementPage(PlainContact(" 陈 静 ", " 186-0000-5555") +
+                                         PlainContact("何伟", "13100006666"))}},
+       {{" 陈 静 ", " 186-0000-5555"}},
+       1,
+       1},
+      {"RelativeLinkIsNotCompleted",
+       "<a href=\"/ad/1.html?type=d&pos=0\">",
+       {{"/ad/1.html", AdvertisementPage(PlainContact("褚明", "13600007777"))}},
+       {{"", ""}},
+       1,
+       0},
+      {"AnchorsWithoutTypeMarkerGiveNothing",
+       "<a href=\"{origin}/ad/1.html\">a</a>\n<a href='{origin}/ad/1.html?type=d&pos=0'>b</a>\n"
+       "<a href=\"{origin}/ad/1.html?\ntype=d&pos=0\">c</a>",
+       {{"/ad/1.html", AdvertisementPage(PlainContact("卫国", "13700008888"))}},
+       {},
+       0,
+       0},
+      {"EmptyListing", "", {}, {}, 0, 0},
+  };
+  return cases;
+}
+
+class HarvestListingPageTest : public ::testing::TestWithParam<ListingCase> {
+ protected:
+  void SetUp() override {
+    for (const auto& [path, body] : GetParam().advertisements) {
+      server_.Route(path, test::routes::Body(body));
+    }
+    ASSERT_TRUE(server_.Start());
+  }
+
+  Text GbkListing() const {
+    std::string listing = GetParam().listing;
+    ReplaceAll(listing, "{origin}", server_.Origin());
+    ReplaceAll(listing, "{closed}", std::to_string(ClosedPort()));
+    return GbkOf(listing);
+  }
+
+  test::TestHttpServer server_;
+  RecordingRows rows_;
+};
+
+TEST_P(HarvestListingPageTest, AddsOneRowPerLinkAtTheTop) {
+  const ListingCase& c = GetParam();
+  const Text listing = GbkListing();
+  ASSERT_EQ(listing.empty(), c.listing.empty());
+
+  const int linksFound = HarvestListingPage(listing, [] { return false; }, rows_);
+
+  EXPECT_EQ(linksFound, c.linksFound);
+  std::vector<Row> expected;
+  for (const ExpectedRow& row : c.rowsTopFirst) {
+    const Text name = GbkOf(row.name);
+    expected.push_back({name, name, GbkOf(row.phone)});
+  }
+  const std::vector<Row> actual = rows_.Rows();
+  ASSERT_EQ(actual.size(), expected.size());
+  EXPECT_EQ(actual, expected);
+  EXPECT_EQ(server_.RequestCount(), c.advertisementRequests);
+}
+
+INSTANTIATE_TEST_SUITE_P(Listings, HarvestListingPageTest, ::testing::ValuesIn(ListingCases()),
+                         [](const auto& info) { return info.param.label; });
+
+// The two safe points of each link: before its fetch and before its row. Once one says the
+// worker is to end, nothing more is fetched or added.
+struct SafePointCase {
+  int stopAtCheck;  // 1-based; 0: never
+  std::size_t fetches;
+  std::size_t rows;
+};
+
+class HarvestListingPageSafePointTest : public ::testing::TestWithParam<SafePointCase> {};
+
+TEST_P(HarvestListingPageSafePointTest, EndsAtTheSafePointThatSaysSo) {
+  test::TestHttpServer server;
+  server.Route("/ad/1.html", test::routes::Body(AdvertisementPage(PlainContact("甲", "1"))));
+  server.Route("/ad/2.html", test::routes::Body(AdvertisementPage(PlainContact("乙", "2"))));
+  ASSERT_TRUE(server.Start());
+  const Text listing = GbkOf("<a href=\"" + server.Url("/ad/1.html") + "?type=d&pos=0\"><a href=\"" +
+                             server.Url("/ad/2.html") + "?type=d&pos=1\">");
+  RecordingRows rows;
+  int checks = 0;
+  const int stopAt = GetParam().stopAtCheck;
+
+  HarvestListingPage(listing, [&] { return ++checks == stopAt; }, rows);
+
+  EXPECT_EQ(server.RequestCount(), GetParam().fetches);
+  EXPECT_EQ(rows.Count(), GetParam().rows);
+}
+
+INSTANTIATE_TEST_SUITE_P(Checks, HarvestListingPageSafePointTest,
+                         ::testing::Values(SafePointCase{1, 0, 0}, SafePointCase{2, 1, 0},
+                                           SafePointCase{3, 1, 1}, SafePointCase{4, 2, 1},
+                                           SafePointCase{0, 2, 2}));
+
+}  // namespace
+}  // namespace vorlane

@@ -1,0 +1,47 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <thread>
+#include <vector>
+
+#include "harvest_worker.h"
+#include "worker_control.h"
+
+namespace vorlane {
+
+// Every worker thread started and not yet joined, recorded or not, so that none is left running
+// or unjoined: finished threads are reaped as new ones start, the rest at the end.
+class WorkerThreads {
+ public:
+  WorkerThreads() = default;
+  ~WorkerThreads();
+  WorkerThreads(const WorkerThreads&) = delete;
+  WorkerThreads& operator=(const WorkerThreads&) = delete;
+
+  // Starts a thread running HarvestWorker; nullptr when the thread cannot be started.
+  std::shared_ptr<WorkerControl> Start(std::int32_t workerNumber, const HarvestContext& context);
+
+  // Joins the threads whose workers have returned.
+  void ReapFinished();
+
+  // Asks every worker to stop; each ends at its next safe point.
+  void StopAll();
+
+  // Waits for every thread to end.
+  void JoinAll();
+
+  std::size_t ThreadCount() const { return threads_.size(); }
+
+ private:
+  struct Worker {
+    std::shared_ptr<WorkerControl> control;
+    std::thread thread;
+  };
+
+  std::vector<Worker> threads_;
+};
+
+}  // namespace vorlane

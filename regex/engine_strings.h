@@ -1,0 +1,21 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "text_types.h"
+
+namespace vorlane {
+
+// Strings between GBK text and the engine, converted as automation strings are: character by
+// character, without joining combining marks, and cut at the first zero unit on the way back.
+std::u16string EngineStringOfText(const Text& text);
+Text TextOfEngineString(std::u16string_view units);
+
+// Wide text (little-endian UTF-16 bytes) and engine strings. Every unit is kept, a zero unit
+// too: the engine searches the terminator of the searched text as a character.
+std::u16string EngineStringOfWide(const Bytes& wide);
+Bytes WideOfEngineString(std::u16string_view units);
+
+}  // namespace vorlane

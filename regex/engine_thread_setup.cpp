@@ -1,0 +1,17 @@
+// SPDX-License-Identifier: MIT
+#include "engine_thread_setup.h"
+
+namespace vorlane {
+namespace {
+
+thread_local int setUpCount = 0;
+
+}  // namespace
+
+void SetUpEngineThread() { ++setUpCount; }
+
+void TearDownEngineThread() { --setUpCount; }
+
+int EngineThreadSetUpCount() { return setUpCount; }
+
+}  // namespace vorlane

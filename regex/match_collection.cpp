@@ -1,0 +1,58 @@
+// SPDX-License-Identifier: MIT
+#include "match_collection.h"
+
+#include <climits>
+#include <utility>
+
+namespace vorlane {
+
+std::shared_ptr<const MatchCollection> MatchCollection::Make(std::u16string subject, int groupCount,
+                                                             std::vector<std::size_t> offsets) {
+  return std::shared_ptr<const MatchCollection>(
+      new MatchCollection(std::move(subject), groupCount < 0 ? 0 : groupCount, std::move(offsets)));
+}
+
+MatchCollection::MatchCollection(std::u16string subject, int groupCount,
+                                 std::vector<std::size_t> offsets)
+    : subject_(std::move(subject)), groupCount_(groupCount), offsets_(std::move(offsets)) {}
+
+int MatchCollection::Count() const {
+  const std::size_t count = offsets_.size() / SlotsPerMatch();
+  return count > static_cast<std::size_t>(INT_MAX) ? INT_MAX : static_cast<int>(count);
+}
+
+std::optional<Match> MatchCollection::Item(int index) const {
+  if (index < 0 || index >= Count()) return std::nullopt;
+  return Match(shared_from_this(), static_cast<std::size_t>(index));
+}
+
+std::u16string_view MatchCollection::Span(std::size_t match, std::size_t slot) const {
+  const std::size_t at = match * SlotsPerMatch() + slot;
+  if (at + 1 >= offsets_.size()) return {};
+  const std::size_t start = offsets_[at];
+  const std::size_t end = offsets_[at + 1];
+  if (start == kUnset || end == kUnset || start > end || end > subject_.size()) return {};
+  return std::u16string_view(subject_).substr(start, end - start);
+}
+
+Match::Match(std::shared_ptr<const MatchCollection> owner, std::size_t index)
+    : owner_(std::move(owner)), index_(index) {}
+
+std::u16string_view Match::Value() const { return owner_->Span(index_, 0); }
+
+std::size_t Match::FirstIndex() const { return owner_->offsets_[index_ * owner_->SlotsPerMatch()]; }
+
+SubMatchCollection Match::SubMatches() const { return SubMatchCollection(owner_, index_); }
+
+SubMatchCollection::SubMatchCollection(std::shared_ptr<const MatchCollection> owner,
+                                       std::size_t match)
+    : owner_(std::move(owner)), match_(match) {}
+
+int SubMatchCollection::Count() const { return owner_->groupCount_; }
+
+std::optional<std::u16string_view> SubMatchCollection::Item(int index) const {
+  if (index < 0 || index >= Count()) return std::nullopt;
+  return owner_->Span(match_, 2 * (static_cast<std::size_t>(index) + 1));
+}
+
+}  // namespace vorlane

@@ -1,0 +1,72 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace vorlane {
+
+class MatchCollection;
+
+// The groups of one match, indexed from 0 (group 1 of the pattern is item 0).
+class SubMatchCollection {
+ public:
+  int Count() const;
+  // The group's text, empty for a group that took no part; nullopt outside 0..Count()-1.
+  std::optional<std::u16string_view> Item(int index) const;
+
+ private:
+  friend class Match;
+  SubMatchCollection(std::shared_ptr<const MatchCollection> owner, std::size_t match);
+
+  std::shared_ptr<const MatchCollection> owner_;
+  std::size_t match_;
+};
+
+// One match of a search: its text, where it starts (in UTF-16 units) and its groups.
+class Match {
+ public:
+  std::u16string_view Value() const;
+  std::size_t FirstIndex() const;
+  SubMatchCollection SubMatches() const;
+
+ private:
+  friend class MatchCollection;
+  Match(std::shared_ptr<const MatchCollection> owner, std::size_t index);
+
+  std::shared_ptr<const MatchCollection> owner_;  // keeps the searched text alive
+  std::size_t index_;
+};
+
+// The matches one search produced, in order, over its own copy of the searched text. Matches
+// and group collections taken from it keep it alive.
+class MatchCollection : public std::enable_shared_from_this<MatchCollection> {
+ public:
+  // `offsets` holds, per match, a start and an end for the whole match and then for each of the
+  // `groupCount` groups; kUnset marks a group that took no part.
+  static constexpr std::size_t kUnset = static_cast<std::size_t>(-1);
+  static std::shared_ptr<const MatchCollection> Make(std::u16string subject, int groupCount,
+                                                     std::vector<std::size_t> offsets);
+
+  int Count() const;
+  std::optional<Match> Item(int index) const;  // nullopt outside 0..Count()-1
+
+ private:
+  friend class Match;
+  friend class SubMatchCollection;
+  MatchCollection(std::u16string subject, int groupCount, std::vector<std::size_t> offsets);
+
+  // Text between the offsets at `slot`, `slot + 1` of `match`; empty when unset or out of range.
+  std::u16string_view Span(std::size_t match, std::size_t slot) const;
+  std::size_t SlotsPerMatch() const { return 2 * (static_cast<std::size_t>(groupCount_) + 1); }
+
+  std::u16string subject_;
+  int groupCount_;
+  std::vector<std::size_t> offsets_;
+};
+
+}  // namespace vorlane

@@ -1,0 +1,33 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#ifndef PCRE2_CODE_UNIT_WIDTH
+#define PCRE2_CODE_UNIT_WIDTH 16
+#endif
+#include <pcre2.h>
+
+#include <memory>
+
+namespace vorlane {
+
+// Move-only owners of the PCRE2 handles the engine keeps; each frees its handle exactly once.
+template <typename Handle, void (*Free)(Handle*)>
+struct Pcre2Deleter {
+  void operator()(Handle* handle) const {
+    if (handle != nullptr) Free(handle);
+  }
+};
+
+using Pcre2Code = std::unique_ptr<pcre2_code, Pcre2Deleter<pcre2_code, pcre2_code_free>>;
+using Pcre2MatchData =
+    std::unique_ptr<pcre2_match_data, Pcre2Deleter<pcre2_match_data, pcre2_match_data_free>>;
+using Pcre2CompileContext =
+    std::unique_ptr<pcre2_compile_context,
+                    Pcre2Deleter<pcre2_compile_context, pcre2_compile_context_free>>;
+using Pcre2MatchContext =
+    std::unique_ptr<pcre2_match_context,
+                    Pcre2Deleter<pcre2_match_context, pcre2_match_context_free>>;
+using Pcre2JitStack =
+    std::unique_ptr<pcre2_jit_stack, Pcre2Deleter<pcre2_jit_stack, pcre2_jit_stack_free>>;
+
+}  // namespace vorlane

@@ -1,0 +1,71 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "match_collection.h"
+#include "pcre2_owners.h"
+
+namespace vorlane {
+
+// A regular-expression engine with the members and the behaviour of the scripting engine the
+// program was written against, on PCRE2 (16-bit, UTF, JIT): `.` stops only at a line feed, `$`
+// without multiline only at the very end, \s \w \d are ASCII classes, \uXXXX and \xHH escapes,
+// a back reference to a group that took no part matches the empty text. Offsets are UTF-16
+// units. Text with lone surrogates is searched all the same. A search that runs into the match
+// limit fails, so no pattern can hang the caller.
+class RegexEngine {
+ public:
+  static constexpr std::uint32_t kMatchLimit = 10'000'000;
+
+  RegexEngine();
+  ~RegexEngine();
+  RegexEngine(const RegexEngine&) = delete;
+  RegexEngine& operator=(const RegexEngine&) = delete;
+
+  bool IgnoreCase() const { return ignoreCase_; }
+  void SetIgnoreCase(bool value);
+  bool Multiline() const { return multiline_; }
+  void SetMultiline(bool value);
+  bool Global() const { return global_; }
+  void SetGlobal(bool value) { global_ = value; }
+  const std::u16string& Pattern() const { return pattern_; }
+  void SetPattern(std::u16string_view value);
+
+  // Every match in `input` from left to right without overlap (only the first unless Global);
+  // null when the pattern is rejected or the search fails.
+  std::shared_ptr<const MatchCollection> Execute(std::u16string input);
+
+  // `input` with the matches replaced by `replacement`, whose $ references are expanded;
+  // nullopt when the pattern is rejected or the search fails.
+  std::optional<std::u16string> Replace(std::u16string_view input, std::u16string_view replacement);
+
+ private:
+  struct Compiled;
+  enum class SubjectKind { kWellFormed, kLoneSurrogates };
+
+  void ForgetCompiled();
+  const Compiled* CompiledFor(SubjectKind kind);
+  std::optional<std::u16string> PatternToCompile() const;
+  template <typename OnMatch>
+  std::optional<int> ForEachMatch(std::u16string_view subject, OnMatch&& onMatch);
+  int MatchFrom(const Compiled& compiled, std::u16string_view subject, std::size_t start) const;
+
+  bool ignoreCase_ = false;
+  bool multiline_ = false;
+  bool global_ = false;
+  std::u16string pattern_;
+
+  Pcre2CompileContext compileContext_;
+  Pcre2MatchContext matchContext_;
+  Pcre2JitStack jitStack_;
+  std::unique_ptr<Compiled> wellFormed_;      // for subjects of valid UTF-16
+  std::unique_ptr<Compiled> loneSurrogates_;  // compiled to tolerate invalid UTF-16
+  bool rejected_ = false;                     // the pattern does not compile as set
+};
+
+}  // namespace vorlane

@@ -1,0 +1,132 @@
+// SPDX-License-Identifier: MIT
+#include "regex_object.h"
+
+#include <string_view>
+#include <utility>
+
+#include "code_page.h"
+#include "engine_strings.h"
+#include "engine_thread_setup.h"
+#include "match_collection.h"
+#include "position_search.h"
+#include "regex_engine.h"
+
+namespace vorlane {
+namespace {
+
+// Patterns are written with this marker where the page has a double quote ("#引号" in GBK).
+constexpr std::string_view kQuoteMarker = "#\xD2\xFD\xBA\xC5";
+
+Text WithQuoteMarkersReplaced(const Text& pattern) {
+  Text out;
+  out.reserve(pattern.size());
+  std::size_t at = 0;
+  for (std::size_t found = pattern.find(kQuoteMarker); found != Text::npos;
+       found = pattern.find(kQuoteMarker, at)) {
+    out.append(pattern, at, found - at);
+    out.push_back('"');
+    at = found + kQuoteMarker.size();
+  }
+  out.append(pattern, at, Text::npos);
+  return out;
+}
+
+}  // namespace
+
+// What one Create made. Never changed afterwards, so copies can share it.
+struct RegexObject::State {
+  std::unique_ptr<RegexEngine> engine;
+  std::shared_ptr<const MatchCollection> matches;
+};
+
+RegexObject::RegexObject() { SetUpEngineThread(); }
+
+RegexObject::RegexObject(const RegexObject& other)
+    : state_(other.state_), searchedText_(other.searchedText_) {
+  // A copy tears down once when it goes, so it sets up once as well.
+  SetUpEngineThread();
+}
+
+RegexObject& RegexObject::operator=(const RegexObject& other) {
+  if (this != &other) {
+    state_ = other.state_;
+    searchedText_ = other.searchedText_;
+  }
+  return *this;
+}
+
+RegexObject::~RegexObject() {
+  state_.reset();
+  searchedText_.clear();
+  TearDownEngineThread();
+}
+
+bool RegexObject::Create(const Text& pattern, const Text& text, std::optional<bool> caseSensitive,
+                         std::optional<bool> multiline, std::optional<bool> global,
+                         std::optional<bool> quoteMarker) {
+  state_.reset();
+  auto state = std::make_shared<State>();
+  state->engine = std::make_unique<RegexEngine>();
+  state->engine->SetIgnoreCase(!caseSensitive.value_or(false));
+  state->engine->SetMultiline(multiline.value_or(true));
+  state->engine->SetGlobal(global.value_or(true));
+  state->engine->SetPattern(EngineStringOfText(
+      quoteMarker.value_or(false) ? WithQuoteMarkersReplaced(pattern) : pattern));
+  searchedText_ = GbkToWide(text);
+  state->matches = state->engine->Execute(EngineStringOfWide(searchedText_));
+  state_ = std::move(state);
+  return state_->matches != nullptr;
+}
+
+Text RegexObject::GetPattern() const {
+  if (!state_ || !state_->engine) return {};
+  return TextOfEngineString(state_->engine->Pattern());
+}
+
+Text RegexObject::Replace(const Text& replacement) const {
+  if (!state_ || !state_->engine) return {};
+  const std::optional<std::u16string> replaced =
+      state_->engine->Replace(EngineStringOfWide(searchedText_), EngineStringOfText(replacement));
+  return replaced ? TextOfEngineString(*replaced) : Text();
+}
+
+int RegexObject::MatchCount() const {
+  return state_ && state_->matches ? state_->matches->Count() : 0;
+}
+
+namespace {
+
+// Match `matchIndex` (from 1) of `matches`, nullopt when there is none.
+std::optional<Match> MatchAt(const MatchCollection* matches, int matchIndex) {
+  if (matches == nullptr || matchIndex < 1) return std::nullopt;
+  return matches->Item(matchIndex - 1);
+}
+
+}  // namespace
+
+Text RegexObject::MatchText(int matchIndex, int* position) const {
+  const std::optional<Match> match = MatchAt(state_ ? state_->matches.get() : nullptr, matchIndex);
+  const Text text = match ? WideToGbk(WideOfEngineString(match->Value())) : Text();
+  if (position != nullptr) {
+    *position = FindMatchPosition(WideToGbk(searchedText_), match ? match->FirstIndex() : 0, text);
+  }
+  return text;
+}
+
+Text RegexObject::SubMatchText(int matchIndex, int subMatchIndex, int* position) const {
+  const std::optional<Match> match = MatchAt(state_ ? state_->matches.get() : nullptr, matchIndex);
+  std::optional<std::u16string_view> group;
+  if (match && subMatchIndex >= 1) group = match->SubMatches().Item(subMatchIndex - 1);
+  const Text text = group ? TextOfEngineString(*group) : Text();
+  if (position != nullptr) {
+    *position = FindMatchPosition(WideToGbk(searchedText_), match ? match->FirstIndex() : 0, text);
+  }
+  return text;
+}
+
+int RegexObject::SubMatchCount() const {
+  const std::optional<Match> match = MatchAt(state_ ? state_->matches.get() : nullptr, 1);
+  return match ? match->SubMatches().Count() : 0;
+}
+
+}  // namespace vorlane

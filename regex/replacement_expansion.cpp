@@ -1,0 +1,81 @@
+// SPDX-License-Identifier: MIT
+#include "replacement_expansion.h"
+
+#include <algorithm>
+
+namespace vorlane {
+namespace {
+
+constexpr std::size_t kUnset = static_cast<std::size_t>(-1);
+
+bool IsDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
+
+// The text of pair `pair` of the offsets, empty when unset or not within the subject.
+std::u16string_view PairText(std::u16string_view subject, std::span<const std::size_t> offsets,
+                             std::size_t pair) {
+  if (2 * pair + 1 >= offsets.size()) return {};
+  const std::size_t start = offsets[2 * pair];
+  const std::size_t end = offsets[2 * pair + 1];
+  if (start == kUnset || end == kUnset || start > end || end > subject.size()) return {};
+  return subject.substr(start, end - start);
+}
+
+// The group a `$` at `at` refers to and how many digits name it; 0 digits when none does.
+// Two digits win when they name an existing group, else one digit does.
+struct GroupReference {
+  std::size_t group = 0;
+  std::size_t digits = 0;
+};
+
+GroupReference ReadGroupReference(std::u16string_view replacement, std::size_t at,
+                                  std::size_t groupCount) {
+  if (at + 1 >= replacement.size() || !IsDigit(replacement[at + 1])) return {};
+  const std::size_t first = replacement[at + 1] - u'0';
+  if (at + 2 < replacement.size() && IsDigit(replacement[at + 2])) {
+    const std::size_t two = first * 10 + (replacement[at + 2] - u'0');
+    if (two >= 1 && two <= groupCount) return {two, 2};
+  }
+  if (first >= 1 && first <= groupCount) return {first, 1};
+  return {};
+}
+
+}  // namespace
+
+void AppendReplacement(std::u16string& out, std::u16string_view replacement,
+                       std::u16string_view subject, std::span<const std::size_t> offsets) {
+  const std::size_t groupCount = offsets.size() / 2 > 0 ? offsets.size() / 2 - 1 : 0;
+  const std::size_t matchStart = offsets.size() >= 2 ? offsets[0] : 0;
+  const std::size_t matchEnd = offsets.size() >= 2 ? offsets[1] : 0;
+  std::size_t at = 0;
+  while (at < replacement.size()) {
+    const std::size_t dollar = replacement.find(u'$', at);
+    if (dollar == std::u16string_view::npos || dollar + 1 >= replacement.size()) {
+      out.append(replacement.substr(at));
+      return;
+    }
+    out.append(replacement.substr(at, dollar - at));
+    const char16_t next = replacement[dollar + 1];
+    if (next == u'$') {
+      out.push_back(u'$');
+      at = dollar + 2;
+    } else if (next == u'&') {
+      out.append(PairText(subject, offsets, 0));
+      at = dollar + 2;
+    } else if (next == u'`') {
+      out.append(subject.substr(0, std::min(matchStart, subject.size())));
+      at = dollar + 2;
+    } else if (next == u'\'') {
+      out.append(subject.substr(std::min(matchEnd, subject.size())));
+      at = dollar + 2;
+    } else if (const GroupReference ref = ReadGroupReference(replacement, dollar, groupCount);
+               ref.digits > 0) {
+      out.append(PairText(subject, offsets, ref.group));
+      at = dollar + 1 + ref.digits;
+    } else {
+      out.push_back(u'$');
+      at = dollar + 1;
+    }
+  }
+}
+
+}  // namespace vorlane

@@ -1,0 +1,296 @@
+// SPDX-License-Identifier: MIT
+#include "regex_engine.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace vorlane {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::ElementsAreArray;
+using ::testing::Optional;
+
+struct Found {
+  std::size_t firstIndex;
+  std::u16string value;
+  bool operator==(const Found&) const = default;
+};
+
+void PrintTo(const Found& found, std::ostream* out) {
+  *out << "{" << found.firstIndex << ", " << found.value.size() << " units}";
+}
+
+struct Settings {
+  bool ignoreCase = false;
+  bool multiline = false;
+  bool global = true;
+};
+
+void Apply(RegexEngine& engine, std::u16string_view pattern, Settings settings) {
+  engine.SetIgnoreCase(settings.ignoreCase);
+  engine.SetMultiline(settings.multiline);
+  engine.SetGlobal(settings.global);
+  engine.SetPattern(pattern);
+}
+
+std::vector<Found> AllMatches(const MatchCollection& matches) {
+  std::vector<Found> found;
+  for (int i = 0; i < matches.Count(); ++i) {
+    const std::optional<Match> match = matches.Item(i);
+    if (!match) break;
+    found.push_back({match->FirstIndex(), std::u16string(match->Value())});
+  }
+  return found;
+}
+
+struct SearchCase {
+  const char* name;
+  std::u16string pattern;
+  std::u16string subject;
+  Settings settings;
+  std::vector<Found> expected;
+};
+
+void PrintTo(const SearchCase& c, std::ostream* out) { *out << c.name; }
+
+class EngineSearch : public ::testing::TestWithParam<SearchCase> {};
+
+TEST_P(EngineSearch, FindsTheScriptingEnginesMatches) {
+  const SearchCase& c = GetParam();
+  RegexEngine engine;
+  Apply(engine, c.pattern, c.settings);
+  const std::shared_ptr<const MatchCollection> matches = engine.Execute(c.subject);
+  ASSERT_NE(matches, nullptr);
+  const std::vector<Found> found = AllMatches(*matches);
+  EXPECT_THAT(found, ElementsAreArray(c.expected));
+}
+
+constexpr Settings kMultiline{.multiline = true};
+constexpr Settings kFirstOnly{.global = false};
+constexpr Settings kIgnoreCase{.ignoreCase = true};
+
+INSTANTIATE_TEST_SUITE_P(
+    Syntax, EngineSearch,
+    ::testing::Values(
+        SearchCase{"DotStopsOnlyAtLineFeed",
+                   u"a.b",
+                   u"a\nb a\rb a\u2028b",
+                   {},
+                   {{4, u"a\rb"}, {8, u"a\u2028b"}}},
+        SearchCase{"ClassOfAllCrossesLineFeed", u"a[\\s\\S]b", u"a\nb", {}, {{0, u"a\nb"}}},
+        SearchCase{"DollarOnlyAtVeryEnd", u"a$", u"a\na\n", {}, {}},
+        SearchCase{"DollarAtEnd", u"a$", u"a\na", {}, {{2, u"a"}}},
+        SearchCase{"CaretOnlyAtStart", u"^a", u"a\na", {}, {{0, u"a"}}},
+        SearchCase{"MultilineDollarBeforeLineFeedAndReturn",
+                   u"a$",
+                   u"a\na\ra",
+                   kMultiline,
+                   {{0, u"a"}, {2, u"a"}, {4, u"a"}}},
+        SearchCase{"MultilineCaretAfterLineFeedAndReturn",
+                   u"^.",
+                   u"x\ny\rz",
+                   kMultiline,
+                   {{0, u"x"}, {2, u"y"}, {4, u"z"}}},
+        SearchCase{
+            "MultilineCaretAfterFinalLineFeed", u"^", u"a\n", kMultiline, {{0, u""}, {2, u""}}},
+        SearchCase{
+            "MultilineCaretAfterFinalReturn", u"^", u"a\r", kMultiline, {{0, u""}, {2, u""}}},
+        SearchCase{"MultilineLeavesQuotedAnchorsLiteral",
+                   u"[$^]|\\$|\\Q^\\E",
+                   u"$^a^",
+                   kMultiline,
+                   {{0, u"$"}, {1, u"^"}, {3, u"^"}}},
+        SearchCase{
+            "WordClassIsAscii", u"\\w+", u"ab \u00e9\u4e2d _9", {}, {{0, u"ab"}, {6, u"_9"}}},
+        SearchCase{"SpaceClassIsAscii",
+                   u"\\s",
+                   u"\u00a0\u3000\u2028\t\v\f\r\n ",
+                   {},
+                   {{3, u"\t"}, {4, u"\v"}, {5, u"\f"}, {6, u"\r"}, {7, u"\n"}, {8, u" "}}},
+        SearchCase{"DigitClassIsAscii", u"\\d", u"1\uff12", {}, {{0, u"1"}}},
+        SearchCase{"UnicodeAndHexEscapes", u"\\u4E2D\\x41", u"x\u4e2dA", {}, {{1, u"\u4e2dA"}}},
+        SearchCase{"UnsetBackReferenceMatchesEmpty", u"(a)?b\\1", u"b", {}, {{0, u"b"}}},
+        SearchCase{"LazyRepetition", u"<(.*?)>", u"<a><b>", {}, {{0, u"<a>"}, {3, u"<b>"}}},
+        SearchCase{"IgnoreCase", u"AB", u"ab Ab", kIgnoreCase, {{0, u"ab"}, {3, u"Ab"}}},
+        SearchCase{"CaseSensitive", u"AB", u"ab Ab", {}, {}},
+        SearchCase{"FirstMatchOnlyWithoutGlobal", u"a", u"aaa", kFirstOnly, {{0, u"a"}}},
+        SearchCase{"OffsetsInUtf16Units", u"b", u"\U0001F600b", {}, {{2, u"b"}}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+INSTANTIATE_TEST_SUITE_P(
+    GlobalLoop, EngineSearch,
+    ::testing::Values(
+        SearchCase{"EmptyPatternGivesOneMatchMoreThanUnits",
+                   u"",
+                   u"test",
+                   {},
+                   {{0, u""}, {1, u""}, {2, u""}, {3, u""}, {4, u""}}},
+        SearchCase{"EmptyMatchStepsOverWholeSurrogatePair",
+                   u"",
+                   u"a\U0001F600b",
+                   {},
+                   {{0, u""}, {1, u""}, {3, u""}, {4, u""}}},
+        SearchCase{"NoRetryAtPlaceOfEmptyMatch", u"(?:)|b", u"b", {}, {{0, u""}, {1, u""}}},
+        SearchCase{"NonEmptyMatchAfterEmptyOne", u"x*", u"ax", {}, {{0, u""}, {1, u"x"}, {2, u""}}},
+        SearchCase{"MatchesDoNotOverlap", u"aa", u"aaaaa", {}, {{0, u"aa"}, {2, u"aa"}}},
+        SearchCase{"EmptySubject", u"a*", u"", {}, {{0, u""}}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Lone surrogates cannot come from GBK, but the engine takes any UTF-16.
+INSTANTIATE_TEST_SUITE_P(LoneSurrogates, EngineSearch,
+                         ::testing::Values(SearchCase{"TextAroundThemIsSearched",
+                                                      u"a+",
+                                                      u"a\xd800"
+                                                      u"aa\xdc00"
+                                                      u"a",
+                                                      {},
+                                                      {{0, u"a"}, {2, u"aa"}, {5, u"a"}}},
+                                           SearchCase{"PairAfterLoneHighSurrogate",
+                                                      u"\U0001F600",
+                                                      u"\xd800\U0001F600",
+                                                      {},
+                                                      {{1, u"\U0001F600"}}},
+                                           SearchCase{"EmptyPatternStopsAtEachOfThem",
+                                                      u"",
+                                                      u"\xdc00\xd800",
+                                                      {},
+                                                      {{0, u""}, {1, u""}, {2, u""}}}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(EngineGroups, UnsetGroupReadsEmptyAndIndexesOutsideGiveNothing) {
+  RegexEngine engine;
+  Apply(engine, u"(a)|(b)", {});
+  const auto matches = engine.Execute(u"b");
+  ASSERT_NE(matches, nullptr);
+  ASSERT_EQ(matches->Count(), 1);
+  const SubMatchCollection groups = matches->Item(0)->SubMatches();
+  ASSERT_EQ(groups.Count(), 2);
+  EXPECT_THAT(groups.Item(0), Optional(std::u16string_view()));
+  EXPECT_THAT(groups.Item(1), Optional(std::u16string_view(u"b")));
+  EXPECT_EQ(groups.Item(2), std::nullopt);
+  EXPECT_EQ(groups.Item(-1), std::nullopt);
+  EXPECT_EQ(matches->Item(1), std::nullopt);
+  EXPECT_EQ(matches->Item(-1), std::nullopt);
+}
+
+TEST(EngineGroups, MatchesOutliveTheEngineAndTheSubject) {
+  std::optional<Match> match;
+  {
+    RegexEngine engine;
+    Apply(engine, u"b(c)", {});
+    std::u16string subject = u"abc";
+    match = engine.Execute(subject)->Item(0);
+    subject.assign(u"xxx");
+  }
+  ASSERT_TRUE(match.has_value());
+  EXPECT_EQ(match->Value(), u"bc");
+  EXPECT_THAT(match->SubMatches().Item(0), Optional(std::u16string_view(u"c")));
+}
+
+TEST(EngineSettings, ChangingThemAppliesToTheNextSearch) {
+  RegexEngine engine;
+  Apply(engine, u"^a$", {});
+  const std::u16string subject = u"A\nA";
+  EXPECT_EQ(engine.Execute(subject)->Count(), 0);
+  engine.SetIgnoreCase(true);
+  engine.SetMultiline(true);
+  EXPECT_EQ(engine.Execute(subject)->Count(), 2);
+  engine.SetGlobal(false);
+  EXPECT_EQ(engine.Execute(subject)->Count(), 1);
+  engine.SetPattern(u"x");
+  EXPECT_EQ(engine.Execute(subject)->Count(), 0);
+  EXPECT_EQ(engine.Pattern(), u"x");
+}
+
+struct ReplaceCase {
+  const char* name;
+  std::u16string pattern;
+  std::u16string subject;
+  std::u16string replacement;
+  Settings settings;
+  std::u16string expected;
+};
+
+void PrintTo(const ReplaceCase& c, std::ostream* out) { *out << c.name; }
+
+class EngineReplace : public ::testing::TestWithParam<ReplaceCase> {};
+
+TEST_P(EngineReplace, ExpandsReferencesLikeTheScriptingEngine) {
+  const ReplaceCase& c = GetParam();
+  RegexEngine engine;
+  Apply(engine, c.pattern, c.settings);
+  EXPECT_THAT(engine.Replace(c.subject, c.replacement), Optional(c.expected));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    References, EngineReplace,
+    ::testing::Values(
+        ReplaceCase{"Groups", u"(\\w+)@(\\w+)", u"x a@b y", u"$2 at $1", {}, u"x b at a y"},
+        ReplaceCase{"WholeMatch", u"b", u"abc", u"[$&]", {}, u"a[b]c"},
+        ReplaceCase{"BeforeAndAfter", u"b", u"abc", u"<$`|$'>", {}, u"a<a|c>c"},
+        ReplaceCase{"Dollar", u"b", u"abc", u"$$", {}, u"a$c"},
+        ReplaceCase{"MissingGroupStaysLiteral", u"(b)", u"abc", u"$2$3", {}, u"a$2$3c"},
+        ReplaceCase{"TwoDigitsFallBackToOne", u"(b)", u"abc", u"$10", {}, u"ab0c"},
+        ReplaceCase{"LeadingZero", u"(b)", u"abc", u"$01", {}, u"abc"},
+        ReplaceCase{"GroupZeroIsLiteral", u"(b)", u"abc", u"$0", {}, u"a$0c"},
+        ReplaceCase{"TrailingDollar", u"b", u"abc", u"x$", {}, u"ax$c"},
+        ReplaceCase{"OtherCharacterAfterDollar", u"b", u"abc", u"$x", {}, u"a$xc"},
+        ReplaceCase{"UnsetGroupIsEmpty", u"(x)?b", u"abc", u"[$1]", {}, u"a[]c"},
+        ReplaceCase{"TwelfthGroup",
+                    u"(a)(b)(c)(d)(e)(f)(g)(h)(i)(j)(k)(l)",
+                    u"abcdefghijkl",
+                    u"$12$11$1",
+                    {},
+                    u"lka"},
+        ReplaceCase{"AllMatchesWithGlobal", u"b", u"abab", u"-", {}, u"a-a-"},
+        ReplaceCase{"FirstMatchWithoutGlobal", u"b", u"abab", u"-", kFirstOnly, u"a-ab"},
+        ReplaceCase{"EmptyPattern", u"", u"ab", u"-", {}, u"-a-b-"},
+        ReplaceCase{"NoMatch", u"z", u"ab", u"-", {}, u"ab"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+class EngineRejects : public ::testing::TestWithParam<std::u16string> {};
+
+TEST_P(EngineRejects, MalformedPatternFailsExecuteAndReplace) {
+  for (const bool multiline : {false, true}) {
+    RegexEngine engine;
+    Apply(engine, GetParam(), {.multiline = multiline});
+    EXPECT_EQ(engine.Execute(u"ab(c"), nullptr);
+    EXPECT_EQ(engine.Replace(u"ab(c", u"x"), std::nullopt);
+    EXPECT_EQ(engine.Pattern(), GetParam());
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Patterns, EngineRejects,
+                         ::testing::Values(u"(a", u"[a", u"a{2,1}", u"*", u"\\", u"a)", u"^*",
+                                           u"a$+", u"\\C", u"(?<=a+)b",
+                                           std::u16string(1, u'\xd800')));
+
+TEST(EngineLimits, RunawayBacktrackingIsAFailedSearch) {
+  RegexEngine engine;
+  Apply(engine, u"(a+)+$", {});
+  const std::u16string subject = std::u16string(40, u'a') + u"b";
+  EXPECT_EQ(engine.Execute(subject), nullptr);
+  EXPECT_EQ(engine.Replace(subject, u"x"), std::nullopt);
+  // The engine is still usable afterwards.
+  engine.SetPattern(u"b$");
+  ASSERT_NE(engine.Execute(subject), nullptr);
+  EXPECT_EQ(engine.Execute(subject)->Count(), 1);
+}
+
+TEST(EngineLimits, DeepBacktrackingBeyondTheJitStackStillMatches) {
+  RegexEngine engine;
+  Apply(engine, u"(?:a|b)*c", {});
+  const std::u16string subject = std::u16string(300'000, u'a') + u"c";
+  const auto matches = engine.Execute(subject);
+  ASSERT_NE(matches, nullptr);
+  ASSERT_EQ(matches->Count(), 1);
+  EXPECT_EQ(matches->Item(0)->Value().size(), subject.size());
+}
+
+}  // namespace
+}  // namespace vorlane

@@ -1,0 +1,4 @@
+// SPDX-License-Identifier: MIT
+#include "program_entry.h"
+
+int main() { return vorlane::ProgramEntry(); }

@@ -1,0 +1,9 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+// Each test class of the shell, run one after another by the one test program.
+int RunMainWindowTest(int argc, char** argv);
+int RunResultListModelTest(int argc, char** argv);
+int RunWindowRowHandOverTest(int argc, char** argv);
+int RunDesktopEntryCommandTest(int argc, char** argv);
+int RunProgramEntryPartsTest(int argc, char** argv);

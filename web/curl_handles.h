@@ -1,0 +1,63 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <curl/curl.h>
+
+#include <memory>
+
+namespace vorlane {
+
+// Move-only owners of libcurl handles. A multi handle must outlive the easy handles added to it
+// only until they are removed: see CurlMultiAttachment.
+
+struct CurlEasyCleanup {
+  void operator()(CURL* easy) const { curl_easy_cleanup(easy); }
+};
+struct CurlMultiCleanup {
+  void operator()(CURLM* multi) const { curl_multi_cleanup(multi); }
+};
+struct CurlListFree {
+  void operator()(curl_slist* list) const { curl_slist_free_all(list); }
+};
+struct CurlUrlCleanup {
+  void operator()(CURLU* url) const { curl_url_cleanup(url); }
+};
+struct CurlTextFree {
+  void operator()(char* text) const { curl_free(text); }
+};
+
+using CurlEasy = std::unique_ptr<CURL, CurlEasyCleanup>;
+using CurlMulti = std::unique_ptr<CURLM, CurlMultiCleanup>;
+using CurlList = std::unique_ptr<curl_slist, CurlListFree>;
+using CurlUrl = std::unique_ptr<CURLU, CurlUrlCleanup>;
+using CurlText = std::unique_ptr<char, CurlTextFree>;
+
+// An easy handle added to a multi handle for as long as this object lives.
+class CurlMultiAttachment {
+ public:
+  CurlMultiAttachment(CURLM* multi, CURL* easy)
+      : multi_(multi), easy_(easy), attached_(curl_multi_add_handle(multi, easy) == CURLM_OK) {}
+  ~CurlMultiAttachment() {
+    if (attached_) curl_multi_remove_handle(multi_, easy_);
+  }
+  CurlMultiAttachment(const CurlMultiAttachment&) = delete;
+  CurlMultiAttachment& operator=(const CurlMultiAttachment&) = delete;
+
+  bool Attached() const { return attached_; }
+
+ private:
+  CURLM* multi_;
+  CURL* easy_;
+  bool attached_;
+};
+
+// Appends a line to a header list; false when libcurl is out of memory (the list is kept).
+inline bool AppendCurlLine(CurlList& list, const char* line) {
+  curl_slist* grown = curl_slist_append(list.get(), line);
+  if (grown == nullptr) return false;
+  static_cast<void>(list.release());
+  list.reset(grown);
+  return true;
+}
+
+}  // namespace vorlane

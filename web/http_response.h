@@ -1,0 +1,44 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <string>
+#include <string_view>
+
+namespace vorlane {
+
+// The final response of a request as libcurl hands it over: the raw header block and the body,
+// which is read out in chunks.
+class HttpResponse {
+ public:
+  explicit HttpResponse(std::size_t maxBodyBytes);
+
+  // One header line with its line end, from libcurl's header callback. A status line starts a
+  // new block, so that only the last response's block stays (after "100 Continue" or a proxy's
+  // answer to CONNECT); lines after the empty line (trailers) are not part of it. Every line is
+  // kept with "\r\n", also when the server ended it with a bare line feed.
+  void AddHeaderLine(std::string_view line);
+
+  // Keeps body bytes up to the cap; false when some had to be dropped.
+  bool AddBody(std::string_view bytes);
+
+  // True once the block ran from a status line to its empty line.
+  bool HeadComplete() const { return headComplete_ && !headOverflow_; }
+  const std::string& HeaderBlock() const { return headerBlock_; }
+
+  // Up to `size` bytes of the body not read yet; 0 at its end.
+  std::uint32_t Read(std::uint8_t* buffer, std::uint32_t size);
+
+ private:
+  std::size_t maxBodyBytes_;
+  std::string headerBlock_;
+  bool headComplete_ = false;
+  bool headOverflow_ = false;
+  std::deque<std::string> bodyChunks_;
+  std::size_t bodyBytes_ = 0;
+  std::size_t readOffset_ = 0;  // into bodyChunks_.front()
+};
+
+}  // namespace vorlane

@@ -1,0 +1,150 @@
+// SPDX-License-Identifier: MIT
+#include "http_transfer.h"
+
+#include <curl/curl.h>
+
+#include "curl_handles.h"
+#include "curl_share.h"
+#include "http_abort.h"
+
+namespace vorlane {
+
+namespace {
+
+// Long enough not to spin; AbortAllTransfers wakes the wait at once, and libcurl shortens it
+// for its own timers.
+constexpr int kPollMilliseconds = 1000;
+
+std::size_t OnHeader(char* data, std::size_t size, std::size_t count, void* response) {
+  static_cast<HttpResponse*>(response)->AddHeaderLine(std::string_view(data, size * count));
+  return size * count;
+}
+
+// Returning less than was given ends the transfer: that is how the body cap cuts it.
+std::size_t OnBody(char* data, std::size_t size, std::size_t count, void* response) {
+  const std::size_t total = size * count;
+  return static_cast<HttpResponse*>(response)->AddBody(std::string_view(data, total)) ? total : 0;
+}
+
+int OnProgress(void*, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+  return TransfersAborted() ? 1 : 0;
+}
+
+class Options {
+ public:
+  explicit Options(CURL* easy) : easy_(easy) {}
+  template <typename Value>
+  Options& Set(CURLoption option, Value value) {
+    ok_ = ok_ && curl_easy_setopt(easy_, option, value) == CURLE_OK;
+    return *this;
+  }
+  bool Ok() const { return ok_; }
+
+ private:
+  CURL* easy_;
+  bool ok_ = true;
+};
+
+void SetMethod(Options& options, const HttpHop& hop) {
+  const bool withBody = hop.body != nullptr && (hop.verb == "POST" || !hop.body->empty());
+  if (hop.verb == "HEAD") options.Set(CURLOPT_NOBODY, 1L);
+  if (!withBody) {
+    if (hop.verb == "GET") options.Set(CURLOPT_HTTPGET, 1L);
+    return;
+  }
+  // A body makes libcurl post it; the verb of the request line is set apart, and NOBODY (set
+  // before) still keeps it from waiting for the body of a HEAD response.
+  options.Set(CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(hop.body->size()))
+      .Set(CURLOPT_POSTFIELDS, hop.body->empty() ? "" : reinterpret_cast<const char*>(hop.body->data()));
+  if (hop.verb != "POST") options.Set(CURLOPT_CUSTOMREQUEST, hop.verb.c_str());
+}
+
+bool Configure(CURL* easy, const HttpHop& hop, const HttpSettings& settings, curl_slist* headers,
+               HttpResponse& response) {
+  Options options(easy);
+  options.Set(CURLOPT_URL, hop.url.c_str())
+      .Set(CURLOPT_PROTOCOLS_STR, "http,https")
+      .Set(CURLOPT_REDIR_PROTOCOLS_STR, "http,https")
+      .Set(CURLOPT_FOLLOWLOCATION, 0L)
+      .Set(CURLOPT_HTTP_VERSION, hop.http10 ? CURL_HTTP_VERSION_1_0 : CURL_HTTP_VERSION_1_1)
+      .Set(CURLOPT_NOSIGNAL, 1L)
+      .Set(CURLOPT_FRESH_CONNECT, 1L)
+      .Set(CURLOPT_FORBID_REUSE, 1L)
+      .Set(CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(settings.connectTimeout.count()))
+      .Set(CURLOPT_LOW_SPEED_LIMIT, 1L)
+      .Set(CURLOPT_LOW_SPEED_TIME, static_cast<long>(settings.stallTimeout.count()))
+      .Set(CURLOPT_SSL_VERIFYPEER, 1L)
+      .Set(CURLOPT_SSL_VERIFYHOST, 2L)
+      .Set(CURLOPT_USERAGENT, hop.agent.c_str())
+      .Set(CURLOPT_HTTPHEADER, headers)
+      .Set(CURLOPT_PROXY, hop.proxy ? hop.proxy->c_str() : "")
+      .Set(CURLOPT_PROXYTYPE, static_cast<long>(CURLPROXY_HTTP))
+      .Set(CURLOPT_NOPROXY, hop.proxyBypass.c_str())
+      .Set(CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L)
+      .Set(CURLOPT_SHARE, hop.automaticCookies ? AutomaticCookieShare().get()
+                                               : NameCacheShare().get())
+      .Set(CURLOPT_HEADERFUNCTION, &OnHeader)
+      .Set(CURLOPT_HEADERDATA, &response)
+      .Set(CURLOPT_WRITEFUNCTION, &OnBody)
+      .Set(CURLOPT_WRITEDATA, &response)
+      .Set(CURLOPT_XFERINFOFUNCTION, &OnProgress)
+      .Set(CURLOPT_NOPROGRESS, 0L);
+  // An empty cookie file switches the engine on without reading any file.
+  if (hop.automaticCookies) options.Set(CURLOPT_COOKIEFILE, "");
+  if (!settings.extraCaFile.empty()) options.Set(CURLOPT_CAINFO, settings.extraCaFile.c_str());
+  SetMethod(options, hop);
+  return options.Ok();
+}
+
+CURLcode RunToEnd(CURLM* multi, CURL* easy) {
+  for (;;) {
+    if (TransfersAborted()) return CURLE_ABORTED_BY_CALLBACK;
+    int running = 0;
+    if (curl_multi_perform(multi, &running) != CURLM_OK) return CURLE_RECV_ERROR;
+    if (running == 0) break;
+    if (curl_multi_poll(multi, nullptr, 0, kPollMilliseconds, nullptr) != CURLM_OK) {
+      return CURLE_RECV_ERROR;
+    }
+  }
+  int queued = 0;
+  while (CURLMsg* message = curl_multi_info_read(multi, &queued)) {
+    if (message->msg == CURLMSG_DONE && message->easy_handle == easy) return message->data.result;
+  }
+  return CURLE_RECV_ERROR;
+}
+
+CurlList MakeHeaderList(const std::vector<std::string>& lines) {
+  CurlList list;
+  for (const auto& line : lines) {
+    if (!AppendCurlLine(list, line.c_str())) return {};
+  }
+  return list;
+}
+
+}  // namespace
+
+HttpHopResult PerformHttpHop(const HttpHop& hop, const HttpSettings& settings,
+                             HttpResponse& response) {
+  HttpHopResult result;
+  if (TransfersAborted()) return result;
+  CurlEasy easy(curl_easy_init());
+  CurlMulti multi(curl_multi_init());
+  CurlList headers = MakeHeaderList(hop.headerLines);
+  if (!easy || !multi || (!headers && !hop.headerLines.empty()) ||
+      !Configure(easy.get(), hop, settings, headers.get(), response)) {
+    return result;
+  }
+  const CurlMultiAttachment attachment(multi.get(), easy.get());
+  if (!attachment.Attached()) return result;
+  const AbortableTransfer abortable(multi.get());
+  result.completed = RunToEnd(multi.get(), easy.get()) == CURLE_OK;
+  curl_easy_getinfo(easy.get(), CURLINFO_RESPONSE_CODE, &result.status);
+  char* redirect = nullptr;
+  if (curl_easy_getinfo(easy.get(), CURLINFO_REDIRECT_URL, &redirect) == CURLE_OK &&
+      redirect != nullptr) {
+    result.redirectUrl = redirect;
+  }
+  return result;
+}
+
+}  // namespace vorlane
