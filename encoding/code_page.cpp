@@ -71,9 +71,10 @@ Bytes TextToWideBytes(const Text& text, bool dropTerminator) {
 Text WideToGbk(const Bytes& wide) {
   IcuConverter* gbk = ThreadConverterFor(kCodePageGbk);
   if (gbk == nullptr) return {};
-  const std::u16string units = UnitsOfWide(wide);
+  std::u16string units = UnitsOfWide(wide);
   if (units.empty()) return {};
-  return CutAtFirstZero(gbk->Encode(ComposeMarkRunsForGbk(units, *gbk)));
+  ComposeMarkRunsForGbk(units, *gbk);
+  return CutAtFirstZero(gbk->Encode(units));
 }
 
 }  // namespace vorlane

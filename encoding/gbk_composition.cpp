@@ -8,6 +8,8 @@
 namespace vorlane {
 namespace {
 
+using Traits = std::char_traits<char16_t>;
+
 // Longer runs are left uncomposed: canonical ordering of marks is quadratic in the length of a
 // run, and real text never holds more than a few marks on one base.
 constexpr std::size_t kMaxComposedRunUnits = 32;
@@ -60,7 +62,9 @@ std::u16string ComposedIfGbkHasIt(const UNormalizer2* nfc, std::u16string_view r
   const int32_t runCodePoints = u_countChar32(run.data(), static_cast<int32_t>(run.size()));
   const int32_t composedCodePoints =
       u_countChar32(composed.data(), static_cast<int32_t>(composed.size()));
-  if (composed.empty() || composedCodePoints >= runCodePoints) return std::u16string(run);
+  if (composed.empty() || composedCodePoints >= runCodePoints || composed.size() > run.size()) {
+    return std::u16string(run);
+  }
   std::size_t index = 0;
   UChar32 first = 0;
   U16_NEXT(composed.data(), index, composed.size(), first);
@@ -69,29 +73,33 @@ std::u16string ComposedIfGbkHasIt(const UNormalizer2* nfc, std::u16string_view r
 
 }  // namespace
 
-std::u16string ComposeMarkRunsForGbk(std::u16string_view units, IcuConverter& gbk) {
+void ComposeMarkRunsForGbk(std::u16string& units, IcuConverter& gbk) {
   const UNormalizer2* nfc = Nfc();
-  if (nfc == nullptr) return std::u16string(units);
-  std::u16string out;
-  out.reserve(units.size());
-  std::size_t copied = 0;         // units before this are in `out` already
-  std::size_t previousStart = 0;  // where the code point before `next` starts
-  std::size_t next = 0;
-  while (next < units.size()) {
-    const std::size_t start = next;
+  if (nfc == nullptr) return;
+  // Rewritten in place: a composed run is never longer than the run, so writing stays behind
+  // reading, and nothing moves until the first run that composes.
+  std::size_t write = 0;
+  std::size_t previousWrite = 0;  // where the code point before `read` was written
+  std::size_t read = 0;
+  while (read < units.size()) {
+    const std::size_t start = read;
     UChar32 codePoint = 0;
-    U16_NEXT(units.data(), next, units.size(), codePoint);
+    U16_NEXT(units.data(), read, units.size(), codePoint);
     if (start > 0 && JoinsPrevious(nfc, codePoint)) {
-      const std::size_t runEnd = MarksEnd(nfc, units, next);
-      out.append(units.substr(copied, previousStart - copied));
-      out += ComposedIfGbkHasIt(nfc, units.substr(previousStart, runEnd - previousStart), gbk);
-      copied = runEnd;
-      next = runEnd;
+      const std::size_t marksEnd = MarksEnd(nfc, units, read);
+      std::u16string run = units.substr(previousWrite, write - previousWrite);
+      run.append(units, start, marksEnd - start);
+      const std::u16string composed = ComposedIfGbkHasIt(nfc, run, gbk);
+      Traits::copy(units.data() + previousWrite, composed.data(), composed.size());
+      write = previousWrite + composed.size();
+      read = marksEnd;
+    } else {
+      previousWrite = write;
+      if (write != start) Traits::move(units.data() + write, units.data() + start, read - start);
+      write += read - start;
     }
-    previousStart = start;
   }
-  out.append(units.substr(copied));
-  return out;
+  units.resize(write);
 }
 
 }  // namespace vorlane

@@ -2,7 +2,6 @@
 #pragma once
 
 #include <string>
-#include <string_view>
 
 #include "icu_converter.h"
 
@@ -12,6 +11,6 @@ namespace vorlane {
 // `gbk` has one (e + U+0301 becomes U+00E9). Only such runs are composed: text without marks is
 // left as it is, so characters that canonical composition would rewrite on their own (U+2126,
 // U+FA0C) keep the encoding they have.
-std::u16string ComposeMarkRunsForGbk(std::u16string_view units, IcuConverter& gbk);
+void ComposeMarkRunsForGbk(std::u16string& units, IcuConverter& gbk);
 
 }  // namespace vorlane

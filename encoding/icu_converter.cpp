@@ -86,8 +86,8 @@ std::string IcuConverter::Encode(std::u16string_view units) {
   std::string bytes;
   bytes.reserve(MaxBytesFor(units.size()));
   ResetEncoder();
-  const bool ok = EncodePiece(units, true, [&bytes](std::string_view piece) { bytes += piece; });
-  return ok ? bytes : std::string();
+  if (!EncodePiece(units, true, [&bytes](std::string_view piece) { bytes += piece; })) return {};
+  return bytes;
 }
 
 std::size_t IcuConverter::MaxBytesFor(std::size_t unitCount) const {

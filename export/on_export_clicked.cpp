@@ -73,8 +73,7 @@ void WriteRows(const ResultList& list, ExcelWorkbook& workbook,
 }
 
 void Export(const ResultList& list, ExcelProgram& excelProgram, ExcelWorkbook& excelWorkbook,
-            const std::string& runDirectory,
-            const std::function<void()>& processPendingMessages) {
+            const std::string& runDirectory, const std::function<void()>& processPendingMessages) {
   const std::string path = ExportFilePath(runDirectory);
   ::unlink(path.c_str());  // a file that stays changes nothing that follows
   excelProgram.Start();

@@ -48,8 +48,8 @@ std::string BaseNameOf(const std::string& path) {
 // A fresh hidden name beside the target; the same directory keeps the final rename atomic.
 std::string TemporaryNameFor(const std::string& path, unsigned attempt) {
   static std::atomic<unsigned> counter{0};
-  const auto ticks = static_cast<unsigned long long>(
-      std::chrono::steady_clock::now().time_since_epoch().count());
+  const auto ticks =
+      static_cast<unsigned long long>(std::chrono::steady_clock::now().time_since_epoch().count());
   return DirectoryOf(path) + "/." + BaseNameOf(path) + "." + std::to_string(::getpid()) + "." +
          std::to_string(counter.fetch_add(1) + attempt) + "." + std::to_string(ticks % 1000000) +
          ".tmp";

@@ -169,8 +169,8 @@ void PutCellFormats(BiffStream& stream) {
   PutXf(stream, 0, 0, true, 0x00);  // the Normal style
   const std::uint16_t styleFonts[14] = {1, 1, 2, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
   for (std::uint16_t font : styleFonts) PutXf(stream, font, 0, true, 0xF4);
-  PutXf(stream, 0, 0, false, 0x00);                   // kGeneralCellXf
-  PutXf(stream, 0, kBuiltInTextFormat, false, 0x04);  // kTextCellXf: its own number format
+  PutXf(stream, 0, 0, false, 0x00);                           // kGeneralCellXf
+  PutXf(stream, 0, kBuiltInTextFormat, false, 0x04);          // kTextCellXf: its own number format
   PutRecord(stream, kRecordStyle, {0x00, 0x80, 0x00, 0xFF});  // Normal uses XF 0
 }
 

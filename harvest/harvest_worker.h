@@ -32,6 +32,7 @@ struct HarvestContext {
 // The routine of one worker thread, number 1, 2 or 3: walks the listing pages from page
 // `workerNumber` - 1 on, one page after each wait, drawing the next page number from the shared
 // counter. It returns only once `control` has been told to stop.
-void HarvestWorker(std::int32_t workerNumber, WorkerControl& control, const HarvestContext& context);
+void HarvestWorker(std::int32_t workerNumber, WorkerControl& control,
+                   const HarvestContext& context);
 
 }  // namespace vorlane

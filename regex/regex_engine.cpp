@@ -2,6 +2,7 @@
 #include "regex_engine.h"
 
 #include <algorithm>
+#include <cstring>
 #include <span>
 #include <utility>
 #include <vector>
@@ -16,21 +17,43 @@ namespace {
 constexpr std::size_t kJitStackStart = 32 * 1024;
 constexpr std::size_t kJitStackMax = 4 * 1024 * 1024;
 
+// The scripting engine's syntax. \C is locked out: it matches half a surrogate pair, so a match
+// could end inside one, where no search may start.
 constexpr std::uint32_t kBaseOptions = PCRE2_UTF | PCRE2_DOLLAR_ENDONLY | PCRE2_ALT_CIRCUMFLEX |
                                        PCRE2_ALT_BSUX | PCRE2_MATCH_UNSET_BACKREF |
-                                       // \C matches half a surrogate pair; a match could then end
-                                       // inside one, where no search may start.
                                        PCRE2_NEVER_BACKSLASH_C;
 
 bool IsHighSurrogate(char16_t c) { return c >= 0xD800 && c <= 0xDBFF; }
 bool IsLowSurrogate(char16_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
 
-// One pass over the subject: a quick scan for any surrogate (vectorises), then pairing only when
-// there are some.
+// Whether any of four UTF-16 units packed in a word is a surrogate (0xD800..0xDFFF): the lanes
+// that equal 0xD800 once masked are the zero lanes of the xor.
+bool HasSurrogateLane(std::uint64_t word) {
+  constexpr std::uint64_t kMask = 0xF800F800F800F800;
+  constexpr std::uint64_t kSurrogate = 0xD800D800D800D800;
+  constexpr std::uint64_t kLow = 0x0001000100010001;
+  constexpr std::uint64_t kHigh = 0x8000800080008000;
+  const std::uint64_t lanes = (word & kMask) ^ kSurrogate;
+  return ((lanes - kLow) & ~lanes & kHigh) != 0;
+}
+
+bool HasSurrogate(std::u16string_view text) {
+  std::size_t i = 0;
+  for (; i + 4 <= text.size(); i += 4) {
+    std::uint64_t word;
+    std::memcpy(&word, text.data() + i, sizeof word);
+    if (HasSurrogateLane(word)) return true;
+  }
+  for (; i < text.size(); ++i) {
+    if (IsHighSurrogate(text[i]) || IsLowSurrogate(text[i])) return true;
+  }
+  return false;
+}
+
+// Checked once per search; pages seldom hold surrogates at all, so a quick word-wise scan goes
+// first and pairing is looked at only when there are some.
 bool IsWellFormedUtf16(std::u16string_view text) {
-  bool anySurrogate = false;
-  for (const char16_t c : text) anySurrogate |= (c & 0xF800) == 0xD800;
-  if (!anySurrogate) return true;
+  if (!HasSurrogate(text)) return true;
   for (std::size_t i = 0; i < text.size(); ++i) {
     if (IsHighSurrogate(text[i]) && i + 1 < text.size() && IsLowSurrogate(text[i + 1])) {
       ++i;
@@ -71,7 +94,6 @@ Pcre2Code CompilePattern(std::u16string_view pattern, std::uint32_t options,
 struct RegexEngine::Compiled {
   Pcre2Code code;
   Pcre2MatchData matchData;
-  bool jit = false;
   int groupCount = 0;
 };
 
@@ -143,7 +165,8 @@ const RegexEngine::Compiled* RegexEngine::CompiledFor(SubjectKind kind) {
     return nullptr;
   }
   compiled->groupCount = static_cast<int>(captures);
-  compiled->jit = pcre2_jit_compile(compiled->code.get(), PCRE2_JIT_COMPLETE) == 0;
+  // JIT where it compiles; pcre2_match runs the interpreter for code without it.
+  pcre2_jit_compile(compiled->code.get(), PCRE2_JIT_COMPLETE);
   rejected_ = false;
   slot = std::move(compiled);
   return slot.get();

@@ -105,7 +105,7 @@ void MainWindow::BindButtons() {
 void MainWindow::BindEscape() {
   auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
   escape->setContext(Qt::WindowShortcut);
-  
+  connect(escape, &QShortcut::activated, this, &QWidget::close);
 }
 
 void MainWindow::SetButtonHandlers(ButtonHandlers handlers) { handlers_ = std::move(handlers); }

@@ -16,9 +16,8 @@ bool NameIs(std::string_view line, std::string_view name) {
   if (line.size() <= name.size() || (line[name.size()] != ':' && line[name.size()] != ';')) {
     return false;
   }
-  return std::equal(name.begin(), name.end(), line.begin(), [](char a, char b) {
-    return (a | 0x20) == (b | 0x20);
-  });
+  return std::equal(name.begin(), name.end(), line.begin(),
+                    [](char a, char b) { return (a | 0x20) == (b | 0x20); });
 }
 
 std::string CurlLine(std::string_view line) {
@@ -58,6 +57,8 @@ std::vector<std::string> WithoutCredentialLines(const std::vector<std::string>& 
   return kept;
 }
 
-std::string SingleLineValue(const Text& value) { return value.substr(0, value.find_first_of("\r\n")); }
+std::string SingleLineValue(const Text& value) {
+  return value.substr(0, value.find_first_of("\r\n"));
+}
 
 }  // namespace vorlane

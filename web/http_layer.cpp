@@ -52,7 +52,8 @@ std::string RequestUrl(const Text& host, int port, bool secure, const Text& obje
 
 std::string CurlBypassList(const Text& bypass) {
   std::string list = bypass;
-  std::replace_if(list.begin(), list.end(), [](char c) { return c == ';' || c == ' '; }, ',');
+  std::replace_if(
+      list.begin(), list.end(), [](char c) { return c == ';' || c == ' '; }, ',');
   return list;
 }
 
@@ -107,7 +108,8 @@ bool HttpRequest::Send(const Text& headerBlock, const std::uint8_t* optionalData
   const HttpSettings settings = CurrentHttpSettings();
   response_ = HttpResponse(settings.maxBodyBytes);
   if (url_.empty()) return false;
-  const Bytes body(optionalData, optionalData == nullptr ? optionalData : optionalData + optionalLength);
+  const Bytes body(optionalData,
+                   optionalData == nullptr ? optionalData : optionalData + optionalLength);
   HttpHop hop;
   hop.url = url_;
   hop.verb = verb_;
@@ -126,8 +128,8 @@ bool HttpRequest::Send(const Text& headerBlock, const std::uint8_t* optionalData
     response_ = HttpResponse(settings.maxBodyBytes);
     const HttpHopResult result = PerformHttpHop(hop, settings, response_);
     if (!result.completed) return false;
-    if (!followRedirects || redirects == kHttpMaxRedirects || !IsFollowableRedirect(result.status) ||
-        !IsHttpScheme(UrlScheme(result.redirectUrl))) {
+    if (!followRedirects || redirects == kHttpMaxRedirects ||
+        !IsFollowableRedirect(result.status) || !IsHttpScheme(UrlScheme(result.redirectUrl))) {
       return true;  // this response is the final one
     }
     const RedirectedVerb next = VerbAfterRedirect(result.status, hop.verb);

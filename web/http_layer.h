@@ -24,8 +24,8 @@
 namespace vorlane {
 
 // Request flags, with the platform's values so that a caller's steps read as they are specified.
-inline constexpr std::uint32_t kHttpFlagReload = 0x80000000u;    // this layer never caches
-inline constexpr std::uint32_t kHttpFlagNeedFile = 0x00000010u;  // nothing to do without a cache
+inline constexpr std::uint32_t kHttpFlagReload = 0x80000000u;     // this layer never caches
+inline constexpr std::uint32_t kHttpFlagNeedFile = 0x00000010u;   // nothing to do without a cache
 inline constexpr std::uint32_t kHttpFlagNoCookies = 0x00080000u;  // no automatic cookie store
 inline constexpr std::uint32_t kHttpFlagNoAutoRedirect = 0x00200000u;
 inline constexpr std::uint32_t kHttpFlagSecure = 0x00800000u;  // https

@@ -3,6 +3,8 @@
 
 #include <curl/curl.h>
 
+#include <string_view>
+
 #include "curl_handles.h"
 
 namespace vorlane {
@@ -22,7 +24,42 @@ std::string UrlPart(const std::string& url, CURLUPart part) {
   return value;
 }
 
+std::string LocationValue(std::string_view block) {
+  static constexpr std::string_view kName = "location:";
+  while (!block.empty()) {
+    const auto end = block.find("\r\n");
+    std::string_view line = block.substr(0, end);
+    block.remove_prefix(end == std::string_view::npos ? block.size() : end + 2);
+    if (line.size() < kName.size()) continue;
+    bool matches = true;
+    for (std::size_t i = 0; i < kName.size() && matches; ++i) {
+      matches = (line[i] | 0x20) == kName[i];
+    }
+    if (!matches) continue;
+    line.remove_prefix(kName.size());
+    while (!line.empty() && (line.front() == ' ' || line.front() == '\t')) line.remove_prefix(1);
+    while (!line.empty() && (line.back() == ' ' || line.back() == '\t')) line.remove_suffix(1);
+    return std::string(line);
+  }
+  return {};
+}
+
 }  // namespace
+
+std::string RedirectTarget(const std::string& requestUrl, const std::string& headerBlock) {
+  const std::string location = LocationValue(headerBlock);
+  CurlUrl url(curl_url());
+  if (location.empty() || !url ||
+      curl_url_set(url.get(), CURLUPART_URL, requestUrl.c_str(), 0) != CURLUE_OK ||
+      curl_url_set(url.get(), CURLUPART_URL, location.c_str(),
+                   CURLU_NON_SUPPORT_SCHEME | CURLU_URLENCODE | CURLU_ALLOW_SPACE) != CURLUE_OK) {
+    return {};
+  }
+  char* text = nullptr;
+  if (curl_url_get(url.get(), CURLUPART_URL, &text, 0) != CURLUE_OK) return {};
+  const CurlText owned(text);
+  return owned.get();
+}
 
 bool IsFollowableRedirect(long status) {
   return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;

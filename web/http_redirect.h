@@ -16,6 +16,10 @@ struct RedirectedVerb {
 bool IsFollowableRedirect(long status);
 RedirectedVerb VerbAfterRedirect(long status, std::string_view verb);
 
+// The absolute target of the Location line of a response head, resolved against the URL that
+// was requested; empty without one. libcurl only reports this for transfers it ran to the end.
+std::string RedirectTarget(const std::string& requestUrl, const std::string& headerBlock);
+
 // The lower-case scheme and host of an absolute URL; empty when it does not parse.
 std::string UrlScheme(const std::string& url);
 std::string UrlHostName(const std::string& url);

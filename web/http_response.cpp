@@ -16,11 +16,17 @@ std::string_view WithoutLineEnd(std::string_view line) {
   return line;
 }
 
+// "HTTP/1.1 100 Continue" and the like: another head follows.
+bool IsInterimStatusLine(std::string_view block) {
+  const auto space = block.find(' ');
+  return space != std::string_view::npos && block.substr(space + 1, 1) == "1";
+}
+
 }  // namespace
 
 HttpResponse::HttpResponse(std::size_t maxBodyBytes) : maxBodyBytes_(maxBodyBytes) {}
 
-void HttpResponse::AddHeaderLine(std::string_view line) {
+bool HttpResponse::AddHeaderLine(std::string_view line) {
   if (line.substr(0, 5) == "HTTP/") {
     headerBlock_.clear();
     headComplete_ = false;
@@ -29,16 +35,17 @@ void HttpResponse::AddHeaderLine(std::string_view line) {
     bodyBytes_ = 0;
     readOffset_ = 0;
   } else if (headComplete_) {
-    return;
+    return true;
   }
   const std::string_view content = WithoutLineEnd(line);
   if (headerBlock_.size() + content.size() + 2 > kMaxHeaderBlock) {
     headOverflow_ = true;
-    return;
+    return true;
   }
   headerBlock_.append(content);
   headerBlock_.append("\r\n");
   if (content.empty()) headComplete_ = true;
+  return !(stopAfterHead_ && headComplete_ && !IsInterimStatusLine(headerBlock_));
 }
 
 bool HttpResponse::AddBody(std::string_view bytes) {

@@ -19,7 +19,13 @@ class HttpResponse {
   // new block, so that only the last response's block stays (after "100 Continue" or a proxy's
   // answer to CONNECT); lines after the empty line (trailers) are not part of it. Every line is
   // kept with "\r\n", also when the server ended it with a bare line feed.
-  void AddHeaderLine(std::string_view line);
+  // Returns false to end the transfer once the head is complete, when told to stop there.
+  bool AddHeaderLine(std::string_view line);
+
+  // libcurl cannot send a body with HEAD and also know that no body comes back: such a request
+  // goes out as a custom verb, and the transfer ends here as soon as the final head is in.
+  void StopAfterHead() { stopAfterHead_ = true; }
+  bool StoppedAfterHead() const { return stopAfterHead_ && HeadComplete(); }
 
   // Keeps body bytes up to the cap; false when some had to be dropped.
   bool AddBody(std::string_view bytes);
@@ -36,6 +42,7 @@ class HttpResponse {
   std::string headerBlock_;
   bool headComplete_ = false;
   bool headOverflow_ = false;
+  bool stopAfterHead_ = false;
   std::deque<std::string> bodyChunks_;
   std::size_t bodyBytes_ = 0;
   std::size_t readOffset_ = 0;  // into bodyChunks_.front()

@@ -6,6 +6,7 @@
 #include "curl_handles.h"
 #include "curl_share.h"
 #include "http_abort.h"
+#include "http_redirect.h"
 
 namespace vorlane {
 
@@ -16,8 +17,9 @@ namespace {
 constexpr int kPollMilliseconds = 1000;
 
 std::size_t OnHeader(char* data, std::size_t size, std::size_t count, void* response) {
-  static_cast<HttpResponse*>(response)->AddHeaderLine(std::string_view(data, size * count));
-  return size * count;
+  const std::size_t total = size * count;
+  return static_cast<HttpResponse*>(response)->AddHeaderLine(std::string_view(data, total)) ? total
+                                                                                            : 0;
 }
 
 // Returning less than was given ends the transfer: that is how the body cap cuts it.
@@ -45,17 +47,19 @@ class Options {
   bool ok_ = true;
 };
 
-void SetMethod(Options& options, const HttpHop& hop) {
+void SetMethod(Options& options, const HttpHop& hop, HttpResponse& response) {
   const bool withBody = hop.body != nullptr && (hop.verb == "POST" || !hop.body->empty());
-  if (hop.verb == "HEAD") options.Set(CURLOPT_NOBODY, 1L);
   if (!withBody) {
     if (hop.verb == "GET") options.Set(CURLOPT_HTTPGET, 1L);
+    if (hop.verb == "HEAD") options.Set(CURLOPT_NOBODY, 1L);
     return;
   }
-  // A body makes libcurl post it; the verb of the request line is set apart, and NOBODY (set
-  // before) still keeps it from waiting for the body of a HEAD response.
+  // A body makes libcurl post it, with the request line's verb set apart. NOBODY would drop the
+  // body of a HEAD, so the response's head ends that transfer instead.
+  if (hop.verb == "HEAD") response.StopAfterHead();
   options.Set(CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(hop.body->size()))
-      .Set(CURLOPT_POSTFIELDS, hop.body->empty() ? "" : reinterpret_cast<const char*>(hop.body->data()));
+      .Set(CURLOPT_POSTFIELDS,
+           hop.body->empty() ? "" : reinterpret_cast<const char*>(hop.body->data()));
   if (hop.verb != "POST") options.Set(CURLOPT_CUSTOMREQUEST, hop.verb.c_str());
 }
 
@@ -81,8 +85,8 @@ bool Configure(CURL* easy, const HttpHop& hop, const HttpSettings& settings, cur
       .Set(CURLOPT_PROXYTYPE, static_cast<long>(CURLPROXY_HTTP))
       .Set(CURLOPT_NOPROXY, hop.proxyBypass.c_str())
       .Set(CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L)
-      .Set(CURLOPT_SHARE, hop.automaticCookies ? AutomaticCookieShare().get()
-                                               : NameCacheShare().get())
+      .Set(CURLOPT_SHARE,
+           hop.automaticCookies ? AutomaticCookieShare().get() : NameCacheShare().get())
       .Set(CURLOPT_HEADERFUNCTION, &OnHeader)
       .Set(CURLOPT_HEADERDATA, &response)
       .Set(CURLOPT_WRITEFUNCTION, &OnBody)
@@ -92,7 +96,7 @@ bool Configure(CURL* easy, const HttpHop& hop, const HttpSettings& settings, cur
   // An empty cookie file switches the engine on without reading any file.
   if (hop.automaticCookies) options.Set(CURLOPT_COOKIEFILE, "");
   if (!settings.extraCaFile.empty()) options.Set(CURLOPT_CAINFO, settings.extraCaFile.c_str());
-  SetMethod(options, hop);
+  SetMethod(options, hop, response);
   return options.Ok();
 }
 
@@ -137,12 +141,11 @@ HttpHopResult PerformHttpHop(const HttpHop& hop, const HttpSettings& settings,
   const CurlMultiAttachment attachment(multi.get(), easy.get());
   if (!attachment.Attached()) return result;
   const AbortableTransfer abortable(multi.get());
-  result.completed = RunToEnd(multi.get(), easy.get()) == CURLE_OK;
+  const CURLcode code = RunToEnd(multi.get(), easy.get());
+  result.completed = code == CURLE_OK || (code == CURLE_WRITE_ERROR && response.StoppedAfterHead());
   curl_easy_getinfo(easy.get(), CURLINFO_RESPONSE_CODE, &result.status);
-  char* redirect = nullptr;
-  if (curl_easy_getinfo(easy.get(), CURLINFO_REDIRECT_URL, &redirect) == CURLE_OK &&
-      redirect != nullptr) {
-    result.redirectUrl = redirect;
+  if (result.status >= 300 && result.status < 400 && response.HeadComplete()) {
+    result.redirectUrl = RedirectTarget(hop.url, response.HeaderBlock());
   }
   return result;
 }

@@ -14,8 +14,8 @@ namespace vorlane {
 // One exchange with one server (a redirect is the caller's next hop), on a new easy handle and a
 // new connection that is closed afterwards.
 struct HttpHop {
-  std::string url;   // absolute http or https URL
-  std::string verb;  // "GET", "POST" or "HEAD"
+  std::string url;              // absolute http or https URL
+  std::string verb;             // "GET", "POST" or "HEAD"
   const Bytes* body = nullptr;  // sent when not null; POST sends an empty one as Content-Length: 0
   std::vector<std::string> headerLines;  // as from CurlHeaderLines
   std::string agent;
@@ -28,7 +28,7 @@ struct HttpHop {
 struct HttpHopResult {
   bool completed = false;  // the exchange ran to its end without an error
   long status = 0;
-  std::string redirectUrl;  // absolute target of a redirect response, else empty
+  std::string redirectUrl;  // absolute target of a 3xx response's Location, else empty
 };
 
 // Fills `response` with what arrives, also when the transfer fails part way.

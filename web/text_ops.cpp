@@ -98,14 +98,63 @@ class FallingCharStarts {
   std::size_t runTop_ = 0;
 };
 
-// Knuth-Morris-Pratt over the part (folded when case is ignored), so that neither a repetitive
-// part nor occurrences rejected for starting inside a character can make a scan quadratic.
+// A part to look for (folded when case is ignored), tried in two ways. The quick way jumps with
+// memchr to each byte equal to the part's first and compares the part there, like a plain byte
+// search. Its cost per candidate is the part's length, so each search holds a budget of work in
+// proportion to the text; once that is spent it goes on with Knuth-Morris-Pratt, which no
+// repetitive part and no run of occurrences rejected for starting inside a character can make
+// quadratic.
 class PartMatcher {
  public:
-  PartMatcher(std::string_view part, bool ignoreCase) : part_(part), ignoreCase_(ignoreCase) {
+  PartMatcher(std::string_view part, bool ignoreCase, std::size_t textSize)
+      : part_(part), ignoreCase_(ignoreCase), budget_(2 * textSize + 4096) {
     if (ignoreCase_) {
       for (char& c : part_) c = static_cast<char>(kAsciiFold[static_cast<unsigned char>(c)]);
     }
+  }
+
+  std::size_t size() const { return part_.size(); }
+  unsigned char First() const { return ByteAt(part_, 0); }
+
+  // The quick way is open while budget is left and memchr can find the first byte (a letter
+  // has two forms when case is ignored).
+  bool MayTakeQuickWay() const { return budget_ > 0 && (!ignoreCase_ || !IsAsciiLetter(First())); }
+
+  // Whether the part stands at `i`, where the quick way found its first byte.
+  bool EqualAt(std::string_view text, std::size_t i) {
+    budget_ -= std::min(budget_, part_.size());
+    if (!ignoreCase_) {
+      // The last byte first turns most candidates away at once; a short part is compared in
+      // place, which costs less than a call.
+      const char* at = text.data() + i;
+      if (at[part_.size() - 1] != part_.back()) return false;
+      if (part_.size() > 16) return std::memcmp(at, part_.data(), part_.size()) == 0;
+      for (std::size_t k = 1; k + 1 < part_.size(); ++k) {
+        if (at[k] != part_[k]) return false;
+      }
+      return true;
+    }
+    for (std::size_t k = 0; k < part_.size(); ++k) {
+      if (kAsciiFold[ByteAt(text, i + k)] != ByteAt(part_, k)) return false;
+    }
+    return true;
+  }
+
+  // Knuth-Morris-Pratt: feeds one text byte; true when the last size() bytes fed match.
+  bool Feed(unsigned char b) {
+    if (failure_.empty()) BuildFailure();
+    const unsigned char c = ignoreCase_ ? kAsciiFold[b] : b;
+    while (matched_ > 0 && c != ByteAt(part_, matched_)) matched_ = failure_[matched_ - 1];
+    if (c == ByteAt(part_, matched_)) ++matched_;
+    if (matched_ < part_.size()) return false;
+    matched_ = failure_[matched_ - 1];
+    return true;
+  }
+
+  void Reset() { matched_ = 0; }
+
+ private:
+  void BuildFailure() {
     failure_.assign(part_.size(), 0);
     std::size_t k = 0;
     for (std::size_t i = 1; i < part_.size(); ++i) {
@@ -115,28 +164,9 @@ class PartMatcher {
     }
   }
 
-  std::size_t size() const { return part_.size(); }
-
-  // While no match is under way, memchr may jump to the next byte equal to the first one.
-  bool CanJumpTo(unsigned char first) const { return !ignoreCase_ || !IsAsciiLetter(first); }
-  unsigned char First() const { return ByteAt(part_, 0); }
-
-  // Feeds one text byte; true when the last size() bytes fed match the part.
-  bool Feed(unsigned char b) {
-    const unsigned char c = ignoreCase_ ? kAsciiFold[b] : b;
-    while (matched_ > 0 && c != ByteAt(part_, matched_)) matched_ = failure_[matched_ - 1];
-    if (c == ByteAt(part_, matched_)) ++matched_;
-    if (matched_ < part_.size()) return false;
-    matched_ = failure_[matched_ - 1];
-    return true;
-  }
-
-  bool Idle() const { return matched_ == 0; }
-  void Reset() { matched_ = 0; }
-
- private:
   std::string part_;
   bool ignoreCase_;
+  std::size_t budget_;
   std::vector<std::size_t> failure_;
   std::size_t matched_ = 0;
 };
@@ -147,21 +177,23 @@ std::string Reversed(std::string_view text) { return std::string(text.rbegin(), 
 class ForwardSearch {
  public:
   ForwardSearch(std::string_view text, std::string_view part, bool ignoreCase)
-      : text_(text), matcher_(part, ignoreCase), starts_(text) {}
+      : text_(text), matcher_(part, ignoreCase, text.size()), starts_(text) {}
 
   // The first occurrence at or after `from`, or kNotFound.
   std::size_t Next(std::size_t from) {
     const std::size_t m = matcher_.size();
     if (from >= text_.size() || text_.size() - from < m) return kNotFound;
-    const unsigned char first = matcher_.First();
-    const bool canJump = matcher_.CanJumpTo(first);
+    const std::size_t lastStart = text_.size() - m;  // the last index where the part fits
+    std::size_t i = from;
+    while (matcher_.MayTakeQuickWay()) {
+      const void* hit = std::memchr(text_.data() + i, matcher_.First(), lastStart + 1 - i);
+      if (hit == nullptr) return kNotFound;
+      i = static_cast<std::size_t>(static_cast<const char*>(hit) - text_.data());
+      if (matcher_.EqualAt(text_, i) && starts_.IsStart(i)) return i;
+      if (++i > lastStart) return kNotFound;
+    }
     matcher_.Reset();
-    for (std::size_t i = from; i < text_.size(); ++i) {
-      if (canJump && matcher_.Idle()) {
-        const void* hit = std::memchr(text_.data() + i, first, text_.size() - i);
-        if (hit == nullptr) return kNotFound;
-        i = static_cast<std::size_t>(static_cast<const char*>(hit) - text_.data());
-      }
+    for (; i < text_.size(); ++i) {
       if (matcher_.Feed(ByteAt(text_, i)) && starts_.IsStart(i + 1 - m)) return i + 1 - m;
     }
     return kNotFound;
@@ -174,23 +206,28 @@ class ForwardSearch {
 };
 
 // The last occurrence of a part that begins where a character begins and ends within the first
-// `limit` bytes: the reversed part matched from the end backwards, stopping at the first hit.
+// `limit` bytes: the same two ways, from the end backwards (Knuth-Morris-Pratt on the reversed
+// part), stopping at the first hit.
 std::size_t LastOccurrence(std::string_view text, std::string_view part, std::size_t limit,
                            bool ignoreCase) {
-  PartMatcher matcher(Reversed(part), ignoreCase);
-  const std::size_t m = matcher.size();
   limit = std::min(limit, text.size());
-  if (limit < m) return kNotFound;
+  if (limit < part.size()) return kNotFound;
   FallingCharStarts starts(text);
-  const unsigned char last = matcher.First();
-  const bool canJump = matcher.CanJumpTo(last);
-  for (std::size_t i = limit; i-- > 0;) {
-    if (canJump && matcher.Idle()) {
-      const void* hit = memrchr(text.data(), last, i + 1);
-      if (hit == nullptr) return kNotFound;
-      i = static_cast<std::size_t>(static_cast<const char*>(hit) - text.data());
-    }
-    if (matcher.Feed(ByteAt(text, i)) && starts.IsStart(i)) return i;
+  // Quick way: the candidates are the indexes where the part fits below the limit.
+  PartMatcher forward(part, ignoreCase, limit);
+  std::size_t end = limit - part.size() + 1;  // candidates lie below this index
+  while (forward.MayTakeQuickWay()) {
+    const void* hit = memrchr(text.data(), forward.First(), end);
+    if (hit == nullptr) return kNotFound;
+    const std::size_t i = static_cast<std::size_t>(static_cast<const char*>(hit) - text.data());
+    if (forward.EqualAt(text, i) && starts.IsStart(i)) return i;
+    if (i == 0) return kNotFound;
+    end = i;
+  }
+  PartMatcher backward(Reversed(part), ignoreCase, limit);
+  const std::size_t m = part.size();
+  for (std::size_t i = end + m - 1; i-- > 0;) {
+    if (backward.Feed(ByteAt(text, i)) && starts.IsStart(i)) return i;
   }
   return kNotFound;
 }

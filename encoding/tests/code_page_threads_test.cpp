@@ -3,6 +3,7 @@
 // single thread gets.
 #include <gtest/gtest.h>
 
+#include <latch>
 #include <string>
 #include <thread>
 #include <vector>
@@ -49,9 +50,11 @@ TEST(CodePageThreadsTest, ConcurrentConversionsGiveTheSingleThreadResults) {
 
   std::vector<int> mismatches(pages.size(), 0);
   std::vector<std::thread> threads;
+  std::latch allStarted(static_cast<std::ptrdiff_t>(pages.size()));
   for (std::size_t k = 0; k < pages.size(); ++k) {
     threads.emplace_back([&, k] {
-      for (int round = 0; round < 30; ++round) {
+      allStarted.arrive_and_wait();
+      for (int round = 0; round < 40; ++round) {
         if (!(ConvertAll(pages[k]) == expected[k])) ++mismatches[k];
       }
     });

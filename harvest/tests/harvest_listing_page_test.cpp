@@ -88,7 +88,8 @@ const std::vector<ListingCase>& ListingCases() {
        3,
        3},
       {"DuplicateLinkGivesTwoRows",
-       "<a href=\"{origin}/ad/7.html?type=d&pos=0\">x</a><a href=\"{origin}/ad/7.html?type=d&pos=0\">",
+       "<a href=\"{origin}/ad/7.html?type=d&pos=0\">x</a><a "
+       "href=\"{origin}/ad/7.html?type=d&pos=0\">",
        {{"/ad/7.html", AdvertisementPage(PlainContact("周先生", "13512345678"))}},
        {{"周先生", "13512345678"}, {"周先生", "13512345678"}},
        2,
@@ -113,17 +114,19 @@ const std::vector<ListingCase>& ListingCases() {
        1},
       {"TagsInCapitalsMatch",
        "<A HREF=\"{origin}/ad/1.html?TYPE=D&POS=0\">",
-       {{"/ad/1.html", AdvertisementPage("<P><SPAN>联系人：</SPAN>郑丽娟<SPAN CLASS=\"TAG\">商家</SPAN>"
-                                         "</P>\n<P><SPAN>电话：</SPAN><SPAN>15011112222</SPAN></P>\n")}},
+       {{"/ad/1.html",
+         AdvertisementPage("<P><SPAN>联系人：</SPAN>郑丽娟<SPAN CLASS=\"TAG\">商家</SPAN>"
+                           "</P>\n<P><SPAN>电话：</SPAN><SPAN>15011112222</SPAN></P>\n")}},
        {{"郑丽娟", "15011112222"}},
        1,
        1},
       {"NameAndPhoneLinesApart",
        "<a href=\"{origin}/ad/1.html?type=d&pos=0\">",
        {{"/ad/1.html",
-         AdvertisementPage("<p><span>联系人：</span>冯海涛<span>商家</span></p>\n<p>看车地点：海淀</p>\n"
-                           "<p>发布时间：昨天</p>\n<p>车况：良好</p>\n\n<p><span>电话：</span>"
-                           "<span>18733334444</span></p>\n")}},
+         AdvertisementPage(
+             "<p><span>联系人：</span>冯海涛<span>商家</span></p>\n<p>看车地点：海淀</p>\n"
+             "<p>发布时间：昨天</p>\n<p>车况：良好</p>\n\n<p><span>电话：</span>"
+             "<span>18733334444</span></p>\n")}},
        {{"冯海涛", "18733334444"}},
        1,
        1},
@@ -177,7 +180,8 @@ TEST_P(HarvestListingPageTest, AddsOneRowPerLinkAtTheTop) {
   const Text listing = GbkListing();
   ASSERT_EQ(listing.empty(), c.listing.empty());
 
-  const int linksFound = HarvestListingPage(listing, [] { return false; }, rows_);
+  const int linksFound = HarvestListingPage(
+      listing, [] { return false; }, rows_);
 
   EXPECT_EQ(linksFound, c.linksFound);
   std::vector<Row> expected;
@@ -209,13 +213,15 @@ TEST_P(HarvestListingPageSafePointTest, EndsAtTheSafePointThatSaysSo) {
   server.Route("/ad/1.html", test::routes::Body(AdvertisementPage(PlainContact("甲", "1"))));
   server.Route("/ad/2.html", test::routes::Body(AdvertisementPage(PlainContact("乙", "2"))));
   ASSERT_TRUE(server.Start());
-  const Text listing = GbkOf("<a href=\"" + server.Url("/ad/1.html") + "?type=d&pos=0\"><a href=\"" +
-                             server.Url("/ad/2.html") + "?type=d&pos=1\">");
+  const Text listing =
+      GbkOf("<a href=\"" + server.Url("/ad/1.html") + "?type=d&pos=0\"><a href=\"" +
+            server.Url("/ad/2.html") + "?type=d&pos=1\">");
   RecordingRows rows;
   int checks = 0;
   const int stopAt = GetParam().stopAtCheck;
 
-  HarvestListingPage(listing, [&] { return ++checks == stopAt; }, rows);
+  HarvestListingPage(
+      listing, [&] { return ++checks == stopAt; }, rows);
 
   EXPECT_EQ(server.RequestCount(), GetParam().fetches);
   EXPECT_EQ(rows.Count(), GetParam().rows);

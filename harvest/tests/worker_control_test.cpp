@@ -22,9 +22,8 @@ struct TimedWait {
 
 TimedWait WaitOnThread(WorkerControl& control, std::chrono::milliseconds duration) {
   TimedWait wait;
-  wait.result = std::async(std::launch::async, [&control, duration] {
-    return control.WaitSafely(duration);
-  });
+  wait.result =
+      std::async(std::launch::async, [&control, duration] { return control.WaitSafely(duration); });
   return wait;
 }
 

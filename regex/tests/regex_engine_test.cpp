@@ -11,7 +11,6 @@
 namespace vorlane {
 namespace {
 
-using ::testing::ElementsAre;
 using ::testing::ElementsAreArray;
 using ::testing::Optional;
 
@@ -282,15 +281,24 @@ TEST(EngineLimits, RunawayBacktrackingIsAFailedSearch) {
   EXPECT_EQ(engine.Execute(subject)->Count(), 1);
 }
 
-TEST(EngineLimits, DeepBacktrackingBeyondTheJitStackStillMatches) {
+// Deep enough to run out of JIT stack, so the interpreter takes over, for well-formed text and
+// for text with a lone surrogate (compiled differently).
+class EngineDeepBacktracking : public ::testing::TestWithParam<std::u16string> {};
+
+TEST_P(EngineDeepBacktracking, StillMatchesBeyondTheJitStack) {
   RegexEngine engine;
   Apply(engine, u"(?:a|b)*c", {});
-  const std::u16string subject = std::u16string(300'000, u'a') + u"c";
+  const std::u16string run = std::u16string(300'000, u'a') + u"c";
+  const std::u16string subject = GetParam() + run;
   const auto matches = engine.Execute(subject);
   ASSERT_NE(matches, nullptr);
   ASSERT_EQ(matches->Count(), 1);
-  EXPECT_EQ(matches->Item(0)->Value().size(), subject.size());
+  EXPECT_EQ(matches->Item(0)->FirstIndex(), GetParam().size());
+  EXPECT_EQ(matches->Item(0)->Value().size(), run.size());
 }
+
+INSTANTIATE_TEST_SUITE_P(Subjects, EngineDeepBacktracking,
+                         ::testing::Values(u"", std::u16string(1, u'\xdc00')));
 
 }  // namespace
 }  // namespace vorlane

@@ -6,7 +6,6 @@
 #include <climits>
 #include <string>
 #include <thread>
-#include <vector>
 
 #include "code_page.h"
 #include "engine_thread_setup.h"

@@ -11,13 +11,13 @@ constexpr std::string_view kListingPrefix = "/bj/ershouche/?domain=bj&url=ershou
 constexpr std::string_view kAdPrefix = "/ad/";
 constexpr std::string_view kAdSuffix = ".html";
 
-constexpr std::array<std::string_view, 12> kSurnames = {
-    "王", "李", "张", "刘", "陈", "杨", "赵", "黄", "周", "吴", "孙", "马"};
+constexpr std::array<std::string_view, 12> kSurnames = {"王", "李", "张", "刘", "陈", "杨",
+                                                        "赵", "黄", "周", "吴", "孙", "马"};
 constexpr std::array<std::string_view, 16> kGivenNames = {
-    "伟",   "芳",   "秀兰", "敏", "静",   "磊",   "强",   "军",
-    "晓燕", "勇",   "海涛", "杰", "建国", "丽娟", "志明", "先生"};
+    "伟",   "芳", "秀兰", "敏", "静",   "磊",   "强",   "军",
+    "晓燕", "勇", "海涛", "杰", "建国", "丽娟", "志明", "先生"};
 constexpr std::array<std::string_view, 8> kCars = {
-    "大众朗逸 1.6L 自动", "丰田卡罗拉 1.8L", "本田雅阁 2.0L", "别克英朗 1.5L 手动",
+    "大众朗逸 1.6L 自动", "丰田卡罗拉 1.8L", "本田雅阁 2.0L",   "别克英朗 1.5L 手动",
     "日产轩逸 1.6L",      "福特福克斯 两厢", "现代伊兰特 1.6L", "比亚迪F3 1.5L"};
 constexpr std::array<std::string_view, 8> kPhonePrefixes = {"138", "139", "150", "151",
                                                             "186", "187", "135", "158"};
@@ -46,15 +46,14 @@ std::string PhoneNumber(std::uint64_t seed) {
   return phone + tail;
 }
 
-std::string_view CarOf(std::int64_t id) {
-  return kCars[Scramble(id * 31 + 7) % kCars.size()];
-}
+std::string_view CarOf(std::int64_t id) { return kCars[Scramble(id * 31 + 7) % kCars.size()]; }
 
 std::optional<std::int64_t> ParseNumber(std::string_view digits) {
   if (digits.empty() || digits.size() > 15) return std::nullopt;
   std::int64_t value = 0;
   const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
-  if (error != std::errc() || end != digits.data() + digits.size() || value < 0) return std::nullopt;
+  if (error != std::errc() || end != digits.data() + digits.size() || value < 0)
+    return std::nullopt;
   return value;
 }
 
@@ -62,10 +61,14 @@ enum class ContactLayout { kPlain, kMissing, kCapitals, kLinesApart };
 
 ContactLayout LayoutOf(std::int64_t id) {
   switch (id % 7) {
-    case 4: return ContactLayout::kMissing;
-    case 5: return ContactLayout::kCapitals;
-    case 6: return ContactLayout::kLinesApart;
-    default: return ContactLayout::kPlain;
+    case 4:
+      return ContactLayout::kMissing;
+    case 5:
+      return ContactLayout::kCapitals;
+    case 6:
+      return ContactLayout::kLinesApart;
+    default:
+      return ContactLayout::kPlain;
   }
 }
 
@@ -93,9 +96,8 @@ std::string ContactBlock(ContactLayout layout, const std::string& name, const st
 }  // namespace
 
 std::string ListingPage(std::int64_t page, std::string_view hostAndPort) {
-  std::string html =
-      "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>北京二手车 第" +
-      std::to_string(page + 1) + "页</title></head>\n<body>\n<ul class=\"list\">\n";
+  std::string html = "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>北京二手车 第" +
+                     std::to_string(page + 1) + "页</title></head>\n<body>\n<ul class=\"list\">\n";
   for (int pos = 0; pos < kLinksPerListingPage; ++pos) {
     const std::int64_t id = page * kLinksPerListingPage + pos + 1;
     html += "<li><a href=\"http://";
@@ -130,8 +132,8 @@ std::optional<std::int64_t> AdvertisementId(std::string_view target) {
     target = target.substr(0, query);
   }
   if (!target.starts_with(kAdPrefix) || !target.ends_with(kAdSuffix)) return std::nullopt;
-  return ParseNumber(target.substr(kAdPrefix.size(),
-                                   target.size() - kAdPrefix.size() - kAdSuffix.size()));
+  return ParseNumber(
+      target.substr(kAdPrefix.size(), target.size() - kAdPrefix.size() - kAdSuffix.size()));
 }
 
 }  // namespace vorlane::demo

@@ -156,6 +156,32 @@ TEST(TextSearchAgainstReference, RandomTextsGiveTheReferenceResults) {
   }
 }
 
+// Long texts over two bytes with long parts cut out of them: so many candidates that the searches
+// leave the quick byte search for their linear fallback part-way through.
+TEST(TextSearchAgainstReference, LongRepetitiveTextsGiveTheReferenceResults) {
+  std::mt19937 rng(77);
+  std::uniform_int_distribution<int> coin(0, 1);
+  for (int round = 0; round < 60; ++round) {
+    Text text(3000, 'a');
+    for (char& c : text) c = coin(rng) == 0 ? 'a' : '\xB0';
+    const std::size_t from = std::uniform_int_distribution<std::size_t>(0, 2600)(rng);
+    const std::size_t length = std::uniform_int_distribution<std::size_t>(2, 300)(rng);
+    Text part = text.substr(from, length);
+    if (round % 3 == 0) part.back() = 'x';  // found nowhere
+    const bool ignoreCase = round % 4 == 1;
+    if (ignoreCase) part.front() = 'A';
+    const int start = std::uniform_int_distribution<int>(0, 2000)(rng);
+    const int before = std::uniform_int_distribution<int>(1000, 3001)(rng);
+    SCOPED_TRACE(::testing::Message() << "round " << round);
+
+    ASSERT_EQ(FindText(text, part, start, ignoreCase), RefFind(text, part, start, ignoreCase));
+    ASSERT_EQ(FindLast(text, part, before, ignoreCase),
+              RefFindLast(text, part, before, ignoreCase));
+    ASSERT_EQ(ReplaceText(text, part, "-", ignoreCase),
+              RefCutAt(text, part, "-", ignoreCase).replaced);
+  }
+}
+
 // ---------------------------------------------------------------------------------------------
 
 struct FindCase {

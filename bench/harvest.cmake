@@ -1,0 +1,7 @@
+# Harvest: a listing page of 1,000 advertisements through HarvestListingPage beside the bare
+# libcurl fetch of the same pages, and a worker's resident memory over 10,000 listing pages.
+find_package(CURL REQUIRED)
+add_executable(harvest_bench ${CMAKE_CURRENT_LIST_DIR}/harvest_listing_rows.cpp
+                             ${CMAKE_CURRENT_LIST_DIR}/harvest_worker_memory.cpp)
+target_link_libraries(harvest_bench PRIVATE vorlane_harvest vorlane_test_server CURL::libcurl
+                      benchmark::benchmark_main)

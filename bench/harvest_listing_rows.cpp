@@ -1,0 +1,202 @@
+// SPDX-License-Identifier: MIT
+// CPU time per advertisement row: HarvestListingPage over one listing page of 1,000 links
+// (fetch, conversion, extraction, hand-over), beside the bare libcurl fetch of the same 1,000
+// pages with the same transfer settings. The server runs on threads of its own; CPU time is the
+// benchmark thread's.
+#include <benchmark/benchmark.h>
+#include <curl/curl.h>
+#include <time.h>
+
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "code_page.h"
+#include "harvest_listing_page.h"
+#include "http_lifecycle.h"
+#include "test_http_server.h"
+
+namespace {
+
+constexpr int kLinks = 1000;
+
+std::string AdvertisementPage(int id) {
+  std::string page =
+      "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>二手车 大众朗逸 1.6L "
+      "自动</title></head>\n<body>\n<div class=\"nav\"><a href=\"/\">首页</a> &gt; <a "
+      "href=\"/bj/\">北京二手车</a></div>\n<h1>大众朗逸 1.6L 自动 舒适版</h1>\n";
+  for (int line = 0; line < 12; ++line) {
+    page += "<p class=\"detail\">车况良好，无事故，定期保养，手续齐全，可按揭，欢迎看车。</p>\n";
+  }
+  page += "<div class=\"contact\">\n<p><span>联系人：</span>王先生" + std::to_string(id) +
+          "<span class=\"tag\">个人</span></p>\n<p>看车地点：北京市朝阳区</p>\n"
+          "<p><span>电话：</span><span>138" +
+          std::to_string(10000000 + id) + "</span></p>\n</div>\n</body></html>\n";
+  return page;
+}
+
+// 1,000 advertisements and the listing that links them; each benchmark starts its own.
+class AdvertisementSite {
+ public:
+  AdvertisementSite() {
+    server_.RoutePrefix("/ad/", [](const vorlane::test::ReceivedRequest& request) {
+      vorlane::test::TestResponse response;
+      response.headers = {{"Content-Type", "text/html; charset=utf-8"}};
+      response.body = AdvertisementPage(std::atoi(request.Path().c_str() + 4));
+      return response;
+    });
+    server_.Start();
+    std::string listing = "<html><head><meta charset=\"utf-8\"></head><body><ul>\n";
+    for (int id = 0; id < kLinks; ++id) {
+      const std::string url = server_.Url("/ad/" + std::to_string(id) + ".html");
+      urls_.push_back(url + "?");  // group 1 of the link pattern keeps the '?'
+      listing += "<li><a href=\"" + url + "?type=d&pos=" + std::to_string(id) + "\">车</a></li>\n";
+    }
+    listing_ = vorlane::Utf8ToAnsi(listing + "</ul></body></html>\n");
+  }
+
+  const vorlane::Text& GbkListing() const { return listing_; }
+  const std::vector<std::string>& Urls() const { return urls_; }
+  void ClearRequests() { server_.ClearRequests(); }
+
+ private:
+  vorlane::test::TestHttpServer server_;
+  vorlane::Text listing_;
+  std::vector<std::string> urls_;
+};
+
+double ThreadCpuSeconds() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+// CPU seconds per row of each benchmark, for the comparison printed at the end.
+double harvestPerRow = 0;
+double barePerRow = 0;
+
+void ReportPerRow(benchmark::State& state, double cpuSeconds, double& perRow) {
+  const auto rows = static_cast<double>(state.iterations()) * kLinks;
+  perRow = cpuSeconds / rows;
+  state.counters["cpu_us_per_row"] = perRow * 1e6;
+  state.SetItemsProcessed(state.iterations() * kLinks);
+}
+
+class CountingRows : public vorlane::RowHandOver {
+ public:
+  void AddRowAtTop(const vorlane::Text& column0, const vorlane::Text&,
+                   const vorlane::Text& column2) override {
+    rows_ += 1;
+    filled_ += !column0.empty() && !column2.empty();
+  }
+  long rows_ = 0;
+  long filled_ = 0;
+};
+
+void BM_HarvestListingPage(benchmark::State& state) {
+  vorlane::HttpGlobalInit();
+  AdvertisementSite site;
+  CountingRows rows;
+  double cpu = 0;
+  for (auto _ : state) {
+    const double started = ThreadCpuSeconds();
+    benchmark::DoNotOptimize(vorlane::HarvestListingPage(
+        site.GbkListing(), [] { return false; }, rows));
+    cpu += ThreadCpuSeconds() - started;
+    site.ClearRequests();
+  }
+  if (rows.filled_ != rows.rows_ || rows.rows_ != state.iterations() * kLinks) {
+    state.SkipWithError("rows missing or without contact");
+  }
+  ReportPerRow(state, cpu, harvestPerRow);
+}
+
+struct CurlEasyFree {
+  void operator()(CURL* easy) const { curl_easy_cleanup(easy); }
+};
+struct CurlSlistFree {
+  void operator()(curl_slist* list) const { curl_slist_free_all(list); }
+};
+struct CurlShareFree {
+  void operator()(CURLSH* share) const { curl_share_cleanup(share); }
+};
+
+std::size_t AppendBody(char* data, std::size_t size, std::size_t count, void* body) {
+  static_cast<std::string*>(body)->append(data, size * count);
+  return size * count;
+}
+
+std::size_t IgnoreHeader(char*, std::size_t size, std::size_t count, void*) { return size * count; }
+
+int KeepGoing(void*, curl_off_t, curl_off_t, curl_off_t, curl_off_t) { return 0; }
+
+// The transfer settings of the HTTP layer: a fresh connection per request, the time-outs, the
+// protocol lists, the agent and the default header lines, the cookie engine on a share, the
+// progress callback through which an abort would come.
+std::string BareFetch(const std::string& url, CURLSH* cookies) {
+  std::unique_ptr<CURL, CurlEasyFree> easy(curl_easy_init());
+  std::unique_ptr<curl_slist, CurlSlistFree> headers;
+  const std::vector<std::string> lines = {"Accept: */*", "Referer: " + url,
+                                          "Accept-Language: zh-cn",
+                                          "Content-Type: application/x-www-form-urlencoded"};
+  for (const std::string& line : lines) {
+    headers.reset(curl_slist_append(headers.release(), line.c_str()));
+  }
+  std::string body;
+  CURL* e = easy.get();
+  curl_easy_setopt(e, CURLOPT_URL, url.c_str());
+  curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
+  curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+  curl_easy_setopt(e, CURLOPT_HTTP_VERSION, CURL_HTTP_VERSION_1_1);
+  curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
+  curl_easy_setopt(e, CURLOPT_FRESH_CONNECT, 1L);
+  curl_easy_setopt(e, CURLOPT_FORBID_REUSE, 1L);
+  curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, 60000L);
+  curl_easy_setopt(e, CURLOPT_LOW_SPEED_LIMIT, 1L);
+  curl_easy_setopt(e, CURLOPT_LOW_SPEED_TIME, 30L);
+  curl_easy_setopt(e, CURLOPT_USERAGENT, "Mozilla/4.0 (compatible; MSIE 9.0; Windows NT 6.1)");
+  curl_easy_setopt(e, CURLOPT_HTTPHEADER, headers.get());
+  curl_easy_setopt(e, CURLOPT_PROXY, "");
+  curl_easy_setopt(e, CURLOPT_SHARE, cookies);
+  curl_easy_setopt(e, CURLOPT_COOKIEFILE, "");
+  curl_easy_setopt(e, CURLOPT_HEADERFUNCTION, &IgnoreHeader);
+  curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &AppendBody);
+  curl_easy_setopt(e, CURLOPT_WRITEDATA, &body);
+  curl_easy_setopt(e, CURLOPT_XFERINFOFUNCTION, &KeepGoing);
+  curl_easy_setopt(e, CURLOPT_NOPROGRESS, 0L);
+  return curl_easy_perform(e) == CURLE_OK ? body : std::string();
+}
+
+void BM_BareFetch(benchmark::State& state) {
+  vorlane::HttpGlobalInit();
+  AdvertisementSite site;
+  std::unique_ptr<CURLSH, CurlShareFree> cookies(curl_share_init());
+  curl_share_setopt(cookies.get(), CURLSHOPT_SHARE, CURL_LOCK_DATA_COOKIE);
+  long filled = 0;
+  double cpu = 0;
+  for (auto _ : state) {
+    const double started = ThreadCpuSeconds();
+    for (const std::string& url : site.Urls()) filled += !BareFetch(url, cookies.get()).empty();
+    cpu += ThreadCpuSeconds() - started;
+    site.ClearRequests();
+  }
+  if (filled != state.iterations() * kLinks) state.SkipWithError("pages not fetched");
+  ReportPerRow(state, cpu, barePerRow);
+}
+
+BENCHMARK(BM_BareFetch)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_HarvestListingPage)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+// Runs last: the two figures above side by side.
+void BM_RowCostRatio(benchmark::State& state) {
+  for (auto _ : state) benchmark::DoNotOptimize(barePerRow);
+  if (barePerRow > 0 && harvestPerRow > 0) {
+    state.counters["harvest_over_bare"] = harvestPerRow / barePerRow;
+    std::printf("CPU time per row: harvest %.1f us, bare fetch %.1f us, ratio %.2f (goal <= 1.3)\n",
+                harvestPerRow * 1e6, barePerRow * 1e6, harvestPerRow / barePerRow);
+  }
+}
+BENCHMARK(BM_RowCostRatio)->Iterations(1);
+
+}  // namespace

@@ -1,0 +1,148 @@
+// SPDX-License-Identifier: MIT
+// Link extraction from a 1 MiB listing page with 2,000 advertisement links: RegexObject (Create,
+// MatchCount, SubMatchText of every link) beside a bare PCRE2 16-bit JIT loop doing the same
+// work on the same page (GBK to UTF-16, compile, search every match, each link back to GBK).
+#define PCRE2_CODE_UNIT_WIDTH 16
+#include <benchmark/benchmark.h>
+#include <pcre2.h>
+#include <unicode/ucnv.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "code_page.h"
+#include "regex_object.h"
+
+namespace {
+
+using vorlane::Text;
+
+constexpr int kLinks = 2000;
+constexpr std::size_t kPageSize = 1 << 20;
+
+// The listing-link pattern with its quote marker ("#引号" in GBK).
+const Text kLinkPattern = "<a href=#\xD2\xFD\xBA\xC5(.*?)?type=d&pos";
+constexpr char16_t kBareLinkPattern[] = u"<a href=\"(.*?)?type=d&pos";
+
+// A listing page as the site writes it, in UTF-8: items with Chinese titles and prices, each with
+// one advertisement link, between navigation links that do not match; made into GBK once.
+const Text& ListingPage() {
+  static const Text page = [] {
+    std::string html =
+        "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>北京二手车</title></head>\n"
+        "<body>\n";
+    const std::size_t itemBudget = kPageSize - 2048;
+    for (int i = 0; i < kLinks; ++i) {
+      std::string item = "<li class=\"item\">\n<a href=\"/bj/ershouche/list" + std::to_string(i) +
+                         ".html\">上一页 下一页 北京二手车</a>\n";
+      item += "<A HREF=\"http://m.site.example/bj/ershouche/" + std::to_string(40000000 + i) +
+              "x.shtml?psid=" + std::to_string(9000 + i) + "&entinfo=" + std::to_string(i) +
+              "&type=d&pos=" + std::to_string(i) + "\" class=\"t\">";
+      item += "2015款 大众 速腾 1.6L 自动舒适型 个人一手车 车况良好 无事故</a>\n";
+      item += "<p class=\"info\">2015年 | 6.2万公里 | 北京 朝阳 | 价格：<b>8.5</b>万元</p>\n";
+      while (html.size() + item.size() < (i + 1) * itemBudget / kLinks) {
+        item += "<span class=\"desc\">车主自用，定期保养，手续齐全，可以随时看车。</span>\n";
+      }
+      html += item + "</li>\n";
+    }
+    while (html.size() < kPageSize - 20) html += "<!-- -->\n";
+    html += "</body></html>\n";
+    return vorlane::Utf8ToAnsi(html);
+  }();
+  return page;
+}
+
+void BM_RegexObjectLinkExtraction(benchmark::State& state) {
+  const Text& page = ListingPage();
+  std::size_t links = 0;
+  for (auto _ : state) {
+    vorlane::RegexObject finder;
+    finder.Create(kLinkPattern, page, false, false, true, true);
+    const int count = finder.MatchCount();
+    for (int i = 1; i <= count; ++i) {
+      Text link = finder.SubMatchText(i, 1);
+      benchmark::DoNotOptimize(link);
+    }
+    links = static_cast<std::size_t>(count);
+  }
+  if (links != kLinks) state.SkipWithError("wrong number of links");
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * page.size()));
+  state.counters["links"] = static_cast<double>(links);
+}
+
+struct ConverterCloser {
+  void operator()(UConverter* converter) const { ucnv_close(converter); }
+};
+struct CodeFree {
+  void operator()(pcre2_code* code) const { pcre2_code_free(code); }
+};
+struct MatchDataFree {
+  void operator()(pcre2_match_data* data) const { pcre2_match_data_free(data); }
+};
+
+// The bare loop: one ICU converter, one compiled pattern, pcre2_match from the end of each match.
+// With `convertPage` false the UTF-16 page is made once outside the timing.
+void BareLinkExtraction(benchmark::State& state, bool convertPage) {
+  const Text& page = ListingPage();
+  UErrorCode error = U_ZERO_ERROR;
+  std::unique_ptr<UConverter, ConverterCloser> gbk(ucnv_open("windows-936-2000", &error));
+  auto toUtf16 = [&](std::u16string& units) {
+    units.resize(page.size() + 1);
+    UErrorCode status = U_ZERO_ERROR;
+    const int32_t n = ucnv_toUChars(gbk.get(), units.data(), static_cast<int32_t>(units.size()),
+                                    page.data(), static_cast<int32_t>(page.size()), &status);
+    units.resize(static_cast<std::size_t>(n));
+    units.push_back(u'\0');  // searched with its terminator, as the object searches it
+  };
+  std::u16string subject;
+  if (!convertPage) toUtf16(subject);
+  std::size_t links = 0;
+  for (auto _ : state) {
+    if (convertPage) toUtf16(subject);
+    int errorCode = 0;
+    PCRE2_SIZE errorOffset = 0;
+    std::unique_ptr<pcre2_code, CodeFree> code(
+        pcre2_compile(reinterpret_cast<PCRE2_SPTR>(kBareLinkPattern), PCRE2_ZERO_TERMINATED,
+                      PCRE2_UTF | PCRE2_CASELESS, &errorCode, &errorOffset, nullptr));
+    pcre2_jit_compile(code.get(), PCRE2_JIT_COMPLETE);
+    std::unique_ptr<pcre2_match_data, MatchDataFree> data(
+        pcre2_match_data_create_from_pattern(code.get(), nullptr));
+    const auto* units = reinterpret_cast<PCRE2_SPTR>(subject.data());
+    std::vector<Text> found;
+    std::size_t start = 0;
+    std::uint32_t options = 0;
+    while (pcre2_match(code.get(), units, subject.size(), start, options, data.get(), nullptr) >
+           0) {
+      const PCRE2_SIZE* ovector = pcre2_get_ovector_pointer(data.get());
+      Text link(2 * (ovector[3] - ovector[2]) + 1, '\0');
+      UErrorCode status = U_ZERO_ERROR;
+      const int32_t n = ucnv_fromUChars(gbk.get(), link.data(), static_cast<int32_t>(link.size()),
+                                        subject.data() + ovector[2],
+                                        static_cast<int32_t>(ovector[3] - ovector[2]), &status);
+      link.resize(static_cast<std::size_t>(n));
+      found.push_back(std::move(link));
+      start = ovector[1] > ovector[0] ? ovector[1] : ovector[1] + 1;
+      options = PCRE2_NO_UTF_CHECK;
+    }
+    benchmark::DoNotOptimize(found.data());
+    links = found.size();
+  }
+  if (links != kLinks) state.SkipWithError("wrong number of links");
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * page.size()));
+  state.counters["links"] = static_cast<double>(links);
+}
+
+void BM_BarePcre2LinkExtraction(benchmark::State& state) { BareLinkExtraction(state, true); }
+
+void BM_BarePcre2LinkExtractionPageConvertedBefore(benchmark::State& state) {
+  BareLinkExtraction(state, false);
+}
+
+BENCHMARK(BM_RegexObjectLinkExtraction)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BarePcre2LinkExtraction)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BarePcre2LinkExtractionPageConvertedBefore)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

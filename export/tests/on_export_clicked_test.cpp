@@ -1,0 +1,365 @@
+// SPDX-License-Identifier: MIT
+#include "on_export_clicked.h"
+
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <sstream>
+
+#include "gmock/gmock.h"
+#include "gtest/gtest.h"
+#include "process_runner.h"
+#include "temp_dir.h"
+#include "test_result_list.h"
+#include "xlrd_reader.h"
+
+namespace vorlane {
+namespace {
+
+using ::testing::ElementsAre;
+using vorlane::testing::Gbk;
+using vorlane::testing::ProgramExists;
+using vorlane::testing::ReadWholeFile;
+using vorlane::testing::ReadWithXlrd;
+using vorlane::testing::RunProcess;
+using vorlane::testing::TempDir;
+using vorlane::testing::TestResultList;
+using vorlane::testing::WriteWholeFile;
+using vorlane::testing::XlrdBook;
+using vorlane::testing::XlrdSheet;
+
+constexpr int kXlrdText = 1;
+
+struct Contact {
+  std::string name;
+  std::string phone;
+};
+
+// Made-up sellers; the numbers include eleven digits and a leading zero.
+const std::vector<Contact> kContacts = {
+    {"张伟", "13800138000"},  {"王芳", "01088886666"}, {"李娜", "15912345678"},
+    {"赵磊", "0571-8765432"}, {"刘洋", "18600001111"}, {"陈静", "13098765432"},
+    {"杨帆 Yang", "0000"},    {"黄丽", "17712340000"}, {"周杰", "13511112222"},
+    {"吴敏", "010-12345678"},
+};
+
+std::vector<std::string> FileNamesIn(const std::string& dir) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+    names.push_back(entry.path().filename().string());
+  }
+  return names;
+}
+
+std::vector<std::vector<std::string>> CellTable(const XlrdSheet& sheet) {
+  std::vector<std::vector<std::string>> table(static_cast<std::size_t>(sheet.rows),
+                                              std::vector<std::string>(sheet.columns));
+  for (const auto& cell : sheet.cells) table[cell.row][cell.column] = cell.value;
+  return table;
+}
+
+class ExportTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    program_.SetDesktopOpener([this](const std::string& path) {
+      opened_.push_back(path);
+      return true;
+    });
+  }
+
+  void Export(const std::function<void()>& processPendingMessages = [] {}) {
+    OnExportClicked(list_, program_, workbook_, dir_.Path(), processPendingMessages);
+  }
+
+  std::string FilePath() const { return ExportFilePath(dir_.Path()); }
+
+  // List row 1 (the top) is the newest: kContacts in reverse order of arrival.
+  void AddContactsNewestFirst() {
+    for (const Contact& contact : kContacts)
+      list_.AddContactAtTop(Gbk(contact.name), Gbk(contact.phone));
+  }
+
+  TempDir dir_;
+  TestResultList list_;
+  ExcelProgram program_;
+  ExcelWorkbook workbook_;
+  std::vector<std::string> opened_;
+};
+
+TEST_F(ExportTest, WritesTitlesThenListRowsAsTextCells) {
+  AddContactsNewestFirst();
+  Export();
+
+  const XlrdBook book = ReadWithXlrd(FilePath());
+  ASSERT_TRUE(book.ok) << book.error;
+  ASSERT_EQ(book.sheets.size(), 1u);
+  const XlrdSheet& sheet = book.sheets[0];
+  EXPECT_EQ(sheet.name, "Sheet1");
+  ASSERT_EQ(sheet.rows, 11);
+  ASSERT_EQ(sheet.columns, 3);
+  ASSERT_EQ(sheet.cells.size(), 33u);
+  for (const auto& cell : sheet.cells) {
+    EXPECT_EQ(cell.type, kXlrdText) << "row " << cell.row << " column " << cell.column;
+    EXPECT_EQ(cell.format, "@") << "row " << cell.row << " column " << cell.column;
+  }
+  const auto table = CellTable(sheet);
+  EXPECT_THAT(table[0], ElementsAre("", "联系人", "联系方式"));
+  for (std::size_t listRow = 1; listRow <= kContacts.size(); ++listRow) {
+    const Contact& contact = kContacts[kContacts.size() - listRow];
+    EXPECT_THAT(table[listRow], ElementsAre(contact.name, contact.name, contact.phone))
+        << "list row " << listRow;
+  }
+  // The tenth list row is sheet row 11 ("a11"), the oldest contact.
+  EXPECT_THAT(table[10], ElementsAre("张伟", "张伟", "13800138000"));
+  EXPECT_THAT(opened_, ElementsAre(FilePath()));
+}
+
+TEST_F(ExportTest, EmptyListStillSavesShowsAndOpensAnEmptyWorkbook) {
+  Export();
+
+  const XlrdBook book = ReadWithXlrd(FilePath());
+  ASSERT_TRUE(book.ok) << book.error;
+  ASSERT_EQ(book.sheets.size(), 1u);
+  EXPECT_EQ(book.sheets[0].rows, 0);
+  EXPECT_TRUE(book.sheets[0].cells.empty());
+  EXPECT_THAT(opened_, ElementsAre(FilePath()));
+  ASSERT_NE(program_.Application(), nullptr);
+  EXPECT_TRUE(program_.Application()->Visible());
+}
+
+TEST_F(ExportTest, ReplacesTheOldFileAndStartsANewApplicationEachTime) {
+  WriteWholeFile(FilePath(), "an old export");
+  AddContactsNewestFirst();
+  Export();
+  const auto firstApplication = program_.Application();
+  list_.AddContactAtTop(Gbk("孙悦"), Gbk("13344445555"));
+  Export();
+
+  EXPECT_NE(program_.Application(), firstApplication);
+  EXPECT_THAT(opened_, ElementsAre(FilePath(), FilePath()));
+  const XlrdBook book = ReadWithXlrd(FilePath());
+  ASSERT_TRUE(book.ok) << book.error;
+  ASSERT_EQ(book.sheets.size(), 1u);
+  ASSERT_EQ(book.sheets[0].rows, 12);
+  EXPECT_THAT(CellTable(book.sheets[0])[1], ElementsAre("孙悦", "孙悦", "13344445555"));
+  EXPECT_THAT(FileNamesIn(dir_.Path()), ElementsAre(kExportFileName));
+}
+
+// Permission bits do not stop root; the immutable flag does.
+class UnwritableDirectory {
+ public:
+  explicit UnwritableDirectory(std::string dir) : dir_(std::move(dir)) {
+    ::chmod(dir_.c_str(), 0555);
+    if (CanCreateFiles()) SetImmutable(true);
+    unwritable_ = !CanCreateFiles();
+  }
+  ~UnwritableDirectory() {
+    SetImmutable(false);
+    ::chmod(dir_.c_str(), 0755);
+  }
+  bool Unwritable() const { return unwritable_; }
+
+ private:
+  bool CanCreateFiles() const {
+    const std::string probe = dir_ + "/probe";
+    const int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+    if (fd < 0) return false;
+    ::close(fd);
+    ::unlink(probe.c_str());
+    return true;
+  }
+  void SetImmutable(bool on) const {
+    const int fd = ::open(dir_.c_str(), O_RDONLY | O_DIRECTORY);
+    if (fd < 0) return;
+    int flags = 0;
+    if (::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0) {
+      flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
+      ::ioctl(fd, FS_IOC_SETFLAGS, &flags);
+    }
+    ::close(fd);
+  }
+
+  std::string dir_;
+  bool unwritable_ = false;
+};
+
+TEST_F(ExportTest, UnwritableDirectoryLeavesTheOldFileAloneAndGoesOn) {
+  WriteWholeFile(FilePath(), "an old export");
+  AddContactsNewestFirst();
+  {
+    UnwritableDirectory guard(dir_.Path());
+    if (!guard.Unwritable()) GTEST_SKIP() << "cannot make a directory unwritable here";
+    Export();
+  }
+
+  EXPECT_EQ(ReadWholeFile(FilePath()), "an old export");
+  EXPECT_THAT(FileNamesIn(dir_.Path()), ElementsAre(kExportFileName));
+  // The export still ran to its end: the application is there and shows what the file holds.
+  ASSERT_NE(program_.Application(), nullptr);
+  EXPECT_TRUE(program_.Application()->Visible());
+  EXPECT_THAT(opened_, ElementsAre(FilePath()));
+}
+
+TEST_F(ExportTest, MissingDirectoryWritesAndOpensNothing) {
+  AddContactsNewestFirst();
+  OnExportClicked(list_, program_, workbook_, dir_.File("gone"), [] {});
+
+  EXPECT_FALSE(std::filesystem::exists(dir_.File("gone")));
+  EXPECT_TRUE(opened_.empty());
+  EXPECT_TRUE(workbook_.HasOwner());  // the workbook was made; only the file is missing
+}
+
+TEST_F(ExportTest, RowsAddedWhileExportingAreLeftOutAndTheOthersStayExact) {
+  AddContactsNewestFirst();
+  int calls = 0;
+  Export([&] {
+    // A worker's row arrives at the top every few messages.
+    if (++calls % 3 == 0) list_.AddContactAtTop(Gbk("新来" + std::to_string(calls)), "1");
+  });
+
+  ASSERT_GT(list_.RowCount(), static_cast<int>(kContacts.size()));
+  const XlrdBook book = ReadWithXlrd(FilePath());
+  ASSERT_TRUE(book.ok) << book.error;
+  ASSERT_EQ(book.sheets.size(), 1u);
+  ASSERT_EQ(book.sheets[0].rows, 11);
+  const auto table = CellTable(book.sheets[0]);
+  for (std::size_t listRow = 1; listRow <= kContacts.size(); ++listRow) {
+    const Contact& contact = kContacts[kContacts.size() - listRow];
+    EXPECT_THAT(table[listRow], ElementsAre(contact.name, contact.name, contact.phone))
+        << "list row " << listRow;
+  }
+}
+
+TEST_F(ExportTest, ClickWhileExportingDoesNothing) {
+  AddContactsNewestFirst();
+  int calls = 0;
+  Export([&] {
+    // The window's message processing delivers further clicks on the export button.
+    if (calls++ < 3) Export();
+  });
+
+  // The window had its turn before each of the 10 rows and each of their 30 cells.
+  EXPECT_EQ(calls, 10 + 30);
+  EXPECT_THAT(opened_, ElementsAre(FilePath()));
+  const XlrdBook book = ReadWithXlrd(FilePath());
+  ASSERT_TRUE(book.ok) << book.error;
+  ASSERT_EQ(book.sheets.size(), 1u);
+  ASSERT_EQ(book.sheets[0].rows, 11);
+  EXPECT_THAT(CellTable(book.sheets[0])[10], ElementsAre("张伟", "张伟", "13800138000"));
+
+  // Once it has finished, the next click exports again.
+  Export();
+  EXPECT_EQ(opened_.size(), 2u);
+}
+
+TEST_F(ExportTest, ListLongerThanASheetGoesOnInTheNextSheetUnderItsOwnTitles) {
+  constexpr int kRowsPerSheet = 65535;
+  constexpr int kRows = kRowsPerSheet + 3;
+  for (int i = 1; i <= kRows; ++i) {
+    list_.AppendRow({Gbk("卖家" + std::to_string(i)), Gbk("卖家" + std::to_string(i)),
+                     "1" + std::to_string(3000000000 + i)});
+  }
+  Export();
+
+  const XlrdBook book = ReadWithXlrd(FilePath());
+  ASSERT_TRUE(book.ok) << book.error;
+  ASSERT_EQ(book.sheets.size(), 2u);
+  const XlrdSheet& first = book.sheets[0];
+  const XlrdSheet& second = book.sheets[1];
+  EXPECT_EQ(second.name, "Sheet2");
+  ASSERT_EQ(first.rows, kRowsPerSheet + 1);
+  ASSERT_EQ(second.rows, 1 + 3);
+  ASSERT_EQ(first.cells.size() + second.cells.size(), 3u * (kRows + 2));
+
+  // Every list row once, in order, across both sheets.
+  std::vector<std::vector<std::string>> rows;
+  for (const XlrdSheet* sheet : {&first, &second}) {
+    auto table = CellTable(*sheet);
+    EXPECT_THAT(table[0], ElementsAre("", "联系人", "联系方式"));
+    rows.insert(rows.end(), table.begin() + 1, table.end());
+  }
+  ASSERT_EQ(rows.size(), static_cast<std::size_t>(kRows));
+  for (int i = 1; i <= kRows; ++i) {
+    const std::string name = "卖家" + std::to_string(i);
+    ASSERT_THAT(rows[i - 1], ElementsAre(name, name, "1" + std::to_string(3000000000 + i)))
+        << "list row " << i;
+  }
+}
+
+std::vector<std::vector<std::string>> ParseCsv(const std::string& csv) {
+  std::vector<std::vector<std::string>> rows(1);
+  std::string field;
+  bool quoted = false;
+  for (std::size_t i = 0; i < csv.size(); ++i) {
+    const char c = csv[i];
+    if (quoted) {
+      if (c == '"' && i + 1 < csv.size() && csv[i + 1] == '"') {
+        field += '"';
+        ++i;
+      } else if (c == '"') {
+        quoted = false;
+      } else {
+        field += c;
+      }
+    } else if (c == '"') {
+      quoted = true;
+    } else if (c == ',') {
+      rows.back().push_back(field);
+      field.clear();
+    } else if (c == '\n') {
+      rows.back().push_back(field);
+      field.clear();
+      rows.emplace_back();
+    } else if (c != '\r') {
+      field += c;
+    }
+  }
+  if (rows.back().empty()) rows.pop_back();
+  return rows;
+}
+
+std::vector<std::vector<std::string>> ExpectedCsvCells() {
+  std::vector<std::vector<std::string>> rows = {{"", "联系人", "联系方式"}};
+  for (std::size_t i = kContacts.size(); i-- > 0;) {
+    rows.push_back({kContacts[i].name, kContacts[i].name, kContacts[i].phone});
+  }
+  return rows;
+}
+
+TEST_F(ExportTest, LibreOfficeReadsTheSameCells) {
+  if (!ProgramExists("libreoffice")) GTEST_SKIP() << "libreoffice is not installed";
+  AddContactsNewestFirst();
+  Export();
+
+  TempDir home;
+  TempDir out;
+  const auto result =
+      RunProcess({"libreoffice", "--headless", "--norestore", "--convert-to",
+                  "csv:Text - txt - csv (StarCalc):44,34,76,1", "--outdir", out.Path(), FilePath()},
+                 {{"HOME", home.Path()}});
+  ASSERT_EQ(result.exitStatus, 0) << result.err;
+  const std::string csv = ReadWholeFile(out.File("采集的数据.csv"));
+  ASSERT_FALSE(csv.empty()) << result.out << result.err;
+  EXPECT_EQ(ParseCsv(csv), ExpectedCsvCells());
+}
+
+TEST_F(ExportTest, GnumericReadsTheSameCellsWithoutComplaint) {
+  if (!ProgramExists("ssconvert")) GTEST_SKIP() << "gnumeric's ssconvert is not installed";
+  AddContactsNewestFirst();
+  Export();
+
+  TempDir home;
+  TempDir out;
+  const std::string csv = out.File("cells.csv");
+  const auto result = RunProcess({"ssconvert", FilePath(), csv}, {{"HOME", home.Path()}});
+  ASSERT_EQ(result.exitStatus, 0) << result.err;
+  EXPECT_EQ(result.err, "");
+  EXPECT_EQ(ParseCsv(ReadWholeFile(csv)), ExpectedCsvCells());
+}
+
+}  // namespace
+}  // namespace vorlane

@@ -1,0 +1,84 @@
+// SPDX-License-Identifier: MIT
+#include "replace_file.h"
+
+#include <filesystem>
+#include <stdexcept>
+
+#include "failing_sink.h"
+#include "gmock/gmock.h"
+#include "gtest/gtest.h"
+#include "temp_dir.h"
+
+namespace vorlane {
+namespace {
+
+using ::testing::ElementsAre;
+using vorlane::testing::FailingSink;
+using vorlane::testing::ReadWholeFile;
+using vorlane::testing::TempDir;
+using vorlane::testing::WriteWholeFile;
+
+std::vector<std::string> FileNamesIn(const std::string& dir) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+    names.push_back(entry.path().filename().string());
+  }
+  return names;
+}
+
+bool WriteBytes(ByteSink& sink, std::size_t count) {
+  const Bytes bytes(count, 0x5A);
+  return sink.Write(bytes);
+}
+
+TEST(ReplaceFileTest, CompleteWriteReplacesTheFile) {
+  TempDir dir;
+  const std::string path = dir.File("采集的数据.xls");
+  WriteWholeFile(path, "old");
+  ASSERT_TRUE(ReplaceFileAtomically(path, [](ByteSink& sink) { return WriteBytes(sink, 200000); }));
+  EXPECT_EQ(ReadWholeFile(path), std::string(200000, 'Z'));
+  EXPECT_THAT(FileNamesIn(dir.Path()), ElementsAre("采集的数据.xls"));
+}
+
+class FailedWriteTest : public ::testing::TestWithParam<std::size_t> {};
+
+TEST_P(FailedWriteTest, LeavesTheOldFileAndNoLeftovers) {
+  TempDir dir;
+  const std::string path = dir.File("book.xls");
+  WriteWholeFile(path, "the old workbook");
+  const std::size_t limit = GetParam();
+  EXPECT_FALSE(ReplaceFileAtomically(path, [limit](ByteSink& sink) {
+    FailingSink failing(sink, limit);
+    return WriteBytes(failing, 300000);
+  }));
+  EXPECT_EQ(ReadWholeFile(path), "the old workbook");
+  EXPECT_THAT(FileNamesIn(dir.Path()), ElementsAre("book.xls"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Limits, FailedWriteTest, ::testing::Values(0u, 1u, 65536u, 299999u));
+
+TEST(ReplaceFileTest, ThrowingWriterLeavesTheOldFile) {
+  TempDir dir;
+  const std::string path = dir.File("book.xls");
+  WriteWholeFile(path, "the old workbook");
+  EXPECT_FALSE(ReplaceFileAtomically(path, [](ByteSink& sink) -> bool {
+    WriteBytes(sink, 1000);
+    throw std::runtime_error("out of memory");
+  }));
+  EXPECT_EQ(ReadWholeFile(path), "the old workbook");
+  EXPECT_THAT(FileNamesIn(dir.Path()), ElementsAre("book.xls"));
+}
+
+TEST(ReplaceFileTest, TargetsThatCannotBeWrittenFail) {
+  TempDir dir;
+  std::filesystem::create_directory(dir.File("a directory"));
+  const auto write = [](ByteSink& sink) { return WriteBytes(sink, 10); };
+  EXPECT_FALSE(ReplaceFileAtomically(dir.File("missing/book.xls"), write));
+  EXPECT_FALSE(ReplaceFileAtomically(dir.File("a directory"), write));
+  EXPECT_FALSE(ReplaceFileAtomically("", write));
+  EXPECT_TRUE(std::filesystem::is_directory(dir.File("a directory")));
+  EXPECT_THAT(FileNamesIn(dir.Path()), ElementsAre("a directory"));
+}
+
+}  // namespace
+}  // namespace vorlane

@@ -1,0 +1,278 @@
+// SPDX-License-Identifier: MIT
+#include "collection_control.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <set>
+#include <thread>
+#include <vector>
+
+#include "http_test_seams.h"
+#include "listing_site.h"
+#include "recording_rows.h"
+#include "test_http_routes.h"
+
+namespace vorlane {
+namespace {
+
+using namespace std::chrono_literals;
+using harvest_test::ListingPageOf;
+using harvest_test::ListingSite;
+using harvest_test::RecordingRows;
+using ::testing::ElementsAre;
+using ::testing::UnorderedElementsAre;
+using Clock = std::chrono::steady_clock;
+
+constexpr auto kShortWait = 20ms;
+
+test::TestResponse EmptyListing() {
+  test::TestResponse response;
+  response.body = "<html></html>";
+  return response;
+}
+
+bool AllFinished(const HandleList& handles) {
+  return std::all_of(handles.begin(), handles.end(),
+                     [](const auto& handle) { return handle && handle->HasFinished(); });
+}
+
+bool WaitUntilFinished(const HandleList& handles, std::chrono::milliseconds timeout) {
+  const auto deadline = Clock::now() + timeout;
+  while (!AllFinished(handles)) {
+    if (Clock::now() >= deadline) return false;
+    std::this_thread::sleep_for(5ms);
+  }
+  return true;
+}
+
+class CollectionControlTest : public ::testing::Test {
+ protected:
+  // Listing pages without links, so that every request is a listing request.
+  void ServeEmptyListings() {
+    site_.Server().Route(std::string(harvest_test::kListingPath),
+                         [](const test::ReceivedRequest&) { return EmptyListing(); });
+    ASSERT_TRUE(site_.Server().Start());
+  }
+
+  ListingSite site_;
+  RecordingRows rows_;
+};
+
+TEST_F(CollectionControlTest, FirstPagesComeAfterTheRealWaitAndLaterOnesInOrderOfHandOut) {
+  // Page n answers after (n mod 3) * 150 ms, so the workers finish, and draw their next numbers,
+  // in a known order.
+  site_.Server().Route(std::string(harvest_test::kListingPath), [](const test::ReceivedRequest& r) {
+    std::this_thread::sleep_for(ListingPageOf(r).value_or(0) % 3 * 150ms);
+    return EmptyListing();
+  });
+  ASSERT_TRUE(site_.Server().Start());
+  CollectionControl control(rows_, site_.Settings(kListingPageWait));
+
+  const auto started = Clock::now();
+  control.OnStartClicked();
+  ASSERT_TRUE(site_.WaitForListingRequests(6, 10s));
+  control.OnStopClicked();
+
+  const auto requests = site_.ListingRequests();
+  ASSERT_GE(requests.size(), 6u);
+  EXPECT_THAT(std::vector<std::int64_t>({requests[0].page, requests[1].page, requests[2].page}),
+              UnorderedElementsAre(0, 1, 2));
+  for (int i = 0; i < 3; ++i) EXPECT_GE(requests[i].arrival - started, kListingPageWait);
+  EXPECT_THAT(std::vector<std::int64_t>({requests[3].page, requests[4].page, requests[5].page}),
+              ElementsAre(3, 4, 5));
+}
+
+TEST_F(CollectionControlTest, WorkersFinishingTogetherNeverDrawTheSamePage) {
+  // Each listing request is held until all three workers have one, then all three are answered
+  // at once, so that the workers reach the counter together.
+  std::mutex mutex;
+  std::condition_variable released;
+  int waiting = 0;
+  long round = 0;
+  site_.Server().Route(std::string(harvest_test::kListingPath), [&](const test::ReceivedRequest&) {
+    std::unique_lock lock(mutex);
+    const long myRound = round;
+    if (++waiting == 3) {
+      waiting = 0;
+      ++round;
+      released.notify_all();
+    } else {
+      released.wait_for(lock, 200ms, [&] { return round != myRound; });
+      if (round == myRound) --waiting;
+    }
+    return EmptyListing();
+  });
+  ASSERT_TRUE(site_.Server().Start());
+  {
+    CollectionControl control(rows_, site_.Settings(0ms));
+    control.OnStartClicked();
+    ASSERT_TRUE(site_.WaitForListingRequests(150, 60s));
+  }  // every worker ended and joined
+
+  std::vector<std::int64_t> pages = site_.ListingPages();
+  std::sort(pages.begin(), pages.end());
+  ASSERT_GE(pages.size(), 150u);
+  EXPECT_EQ(std::adjacent_find(pages.begin(), pages.end()), pages.end()) << "a page twice";
+  EXPECT_GE(pages.front(), 0);
+  // Only the numbers drawn by the last round, one per worker, may be left unfetched.
+  EXPECT_LE(pages.back() + 1, static_cast<std::int64_t>(pages.size()) + 3) << "pages skipped";
+}
+
+TEST_F(CollectionControlTest, PausedTwiceResumedOnceStaysPaused) {
+  ServeEmptyListings();
+  CollectionControl control(rows_, site_.Settings(kShortWait));
+  control.OnStartClicked();
+  ASSERT_TRUE(site_.WaitForListingRequests(3, 5s));
+
+  control.OnResumeClicked();  // nothing to resume: the count stays at 0
+  control.OnPauseClicked();
+  control.OnPauseClicked();
+  control.OnResumeClicked();
+  // A fetch under way when the pause came may finish.
+  ASSERT_TRUE(site_.WaitUntilQuiet(300ms, 5s)) << "the workers did not pause";
+  const std::size_t whilePaused = site_.Server().RequestCount();
+  std::this_thread::sleep_for(300ms);
+  EXPECT_EQ(site_.Server().RequestCount(), whilePaused);
+
+  control.OnResumeClicked();
+  EXPECT_TRUE(site_.WaitForListingRequests(whilePaused + 3, 5s)) << "the workers did not go on";
+}
+
+TEST_F(CollectionControlTest, StopEndsPausedWorkers) {
+  ServeEmptyListings();
+  CollectionControl control(rows_, site_.Settings(kShortWait));
+  control.OnStartClicked();
+  ASSERT_TRUE(site_.WaitForListingRequests(3, 5s));
+  control.OnPauseClicked();
+  const HandleList started = control.WorkerHandles();
+
+  control.OnStopClicked();
+
+  ASSERT_EQ(started.size(), 3u);
+  EXPECT_TRUE(WaitUntilFinished(started, 2s));
+  EXPECT_TRUE(control.WorkerHandles().empty());
+}
+
+TEST_F(CollectionControlTest, StopDuringTheWaitEndsTheWorkersWithoutAFetch) {
+  ServeEmptyListings();
+  CollectionControl control(rows_, site_.Settings(10s));
+  control.OnStartClicked();
+  const HandleList started = control.WorkerHandles();
+
+  control.OnStopClicked();
+
+  ASSERT_EQ(started.size(), 3u);
+  EXPECT_TRUE(WaitUntilFinished(started, 2s)) << "a stop must end the wait at once";
+  EXPECT_EQ(site_.Server().RequestCount(), 0u);
+}
+
+TEST_F(CollectionControlTest, PauseResumeAndStopBeforeStartDoNothing) {
+  ServeEmptyListings();
+  CollectionControl control(rows_, site_.Settings(kShortWait));
+  control.OnPauseClicked();
+  control.OnResumeClicked();
+  control.OnStopClicked();
+  EXPECT_EQ(control.WorkerCount(), 0);
+  EXPECT_TRUE(control.WorkerHandles().empty());
+
+  control.OnStartClicked();
+  EXPECT_TRUE(site_.WaitForListingRequests(3, 5s));
+}
+
+TEST_F(CollectionControlTest, StartStopStartFetchesTheFirstPagesAgain) {
+  ServeEmptyListings();
+  CollectionControl control(rows_, site_.Settings(kShortWait));
+  control.OnStartClicked();
+  ASSERT_TRUE(site_.WaitForListingRequests(6, 5s));
+  const HandleList first = control.WorkerHandles();
+  control.OnStopClicked();
+  ASSERT_TRUE(WaitUntilFinished(first, 2s));
+  site_.Server().ClearRequests();
+
+  control.OnStartClicked();
+  ASSERT_TRUE(site_.WaitForListingRequests(3, 5s));
+
+  const auto pages = site_.ListingPages();
+  EXPECT_THAT(std::vector<std::int64_t>(pages.begin(), pages.begin() + 3),
+              UnorderedElementsAre(0, 1, 2));
+}
+
+TEST_F(CollectionControlTest, StartTwiceRunsSixWorkersAndStopEndsOnlyTheFirstThree) {
+  ServeEmptyListings();
+  CollectionControl control(rows_, site_.Settings(200ms));
+  control.OnStartClicked();
+  control.OnStartClicked();
+
+  EXPECT_EQ(control.WorkerCount(), 3);
+  const HandleList started = control.WorkerHandles();
+  ASSERT_EQ(started.size(), 6u);
+  ASSERT_TRUE(site_.WaitForListingRequests(6, 5s));
+  const auto pages = site_.ListingPages();
+  // The counter went back to 3, so both sets begin with pages 0, 1 and 2.
+  EXPECT_THAT(std::vector<std::int64_t>(pages.begin(), pages.begin() + 6),
+              UnorderedElementsAre(0, 0, 1, 1, 2, 2));
+
+  control.OnStopClicked();
+
+  EXPECT_TRUE(control.WorkerHandles().empty());
+  const HandleList firstSet(started.begin(), started.begin() + 3);
+  const HandleList secondSet(started.begin() + 3, started.end());
+  EXPECT_TRUE(WaitUntilFinished(firstSet, 2s));
+  EXPECT_FALSE(std::any_of(secondSet.begin(), secondSet.end(),
+                           [](const auto& handle) { return handle->HasFinished(); }));
+  // The second set is no longer recorded and goes on fetching.
+  const std::size_t afterStop = site_.ListingRequests().size();
+  EXPECT_TRUE(site_.WaitForListingRequests(afterStop + 3, 5s));
+  control.OnStopClicked();  // acts on nothing now
+  EXPECT_FALSE(std::any_of(secondSet.begin(), secondSet.end(),
+                           [](const auto& handle) { return handle->HasFinished(); }));
+}
+
+// The end of the program: workers stopped but stuck in a fetch from a server that never
+// answers, unrecorded ones, paused ones and waiting ones all end, within a second.
+TEST_F(CollectionControlTest, EndAllWorkersEndsEveryWorkerWithinASecond) {
+  const std::string advertisement =
+      "<p><span>联系人：</span>林先生<span></span></p><p><span>电话：</span><span>13000000000</"
+      "span></p>";
+  site_.Server().Route("/ad/1.html", test::routes::Body(advertisement));
+  const std::string listing = "<a href=\"" + site_.Server().Url("/ad/1.html") + "?type=d&pos=0\">";
+  auto stalled = test::routes::Stalled();
+  site_.Server().RawRoute(
+      std::string(harvest_test::kListingPath),
+      [&](const test::ReceivedRequest& request, test::RawConnection& connection) {
+        if (ListingPageOf(request) == 0) return stalled(request, connection);
+        connection.Send(
+            test::ResponseHead(200, {{"Content-Length", std::to_string(listing.size())}}) +
+            listing);
+      });
+  ASSERT_TRUE(site_.Server().Start());
+  CollectionControl control(rows_, site_.Settings(300ms));
+
+  control.OnStartClicked();  // worker 1 of this set hangs on page 0
+  ASSERT_TRUE(site_.WaitForListingRequests(1, 5s));
+  control.OnStartClicked();  // this set goes unrecorded, its worker 1 hangs too
+  control.OnStopClicked();
+  control.OnStartClicked();  // recorded, then paused
+  control.OnPauseClicked();
+  ASSERT_TRUE(site_.WaitForListingRequests(4, 5s));
+  ASSERT_TRUE(rows_.WaitForCount(1, 5s));
+
+  const auto started = Clock::now();
+  control.EndAllWorkers();
+  const auto took = Clock::now() - started;
+  ResetAbortForTesting();
+
+  EXPECT_LT(took, 1s);
+  EXPECT_EQ(control.LiveThreadCount(), 0u);
+  const std::size_t rowsAtEnd = rows_.Count();
+  std::this_thread::sleep_for(100ms);
+  EXPECT_EQ(rows_.Count(), rowsAtEnd);
+}
+
+}  // namespace
+}  // namespace vorlane

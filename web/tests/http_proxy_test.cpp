@@ -1,0 +1,82 @@
+// SPDX-License-Identifier: MIT
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "http_test_support.h"
+#include "test_http_routes.h"
+#include "test_http_server.h"
+#include "test_proxy_process.h"
+#include "test_tls_identity.h"
+#include "web_request.h"
+
+namespace vorlane {
+namespace {
+
+using test::TestHttpServer;
+using test::TestServerOptions;
+using ::testing::HasSubstr;
+using ::testing::Not;
+namespace routes = test::routes;
+
+std::string AsString(const Bytes& bytes) { return std::string(bytes.begin(), bytes.end()); }
+
+TestServerOptions TlsOptions() {
+  TestServerOptions options;
+  options.tls = test::MakeSelfSignedIdentity();
+  return options;
+}
+
+// A real tinyproxy between the request and two local servers, one plain and one TLS.
+class HttpProxyTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(proxy_.Start()) << "tinyproxy did not start";
+    plain_.Route("/page", routes::Body("plain page"));
+    tls_.Route("/page", routes::Body("tls page"));
+    plain_.Route("/to-tls", routes::Redirect(tls_.Url("/page")));
+    ASSERT_TRUE(plain_.Start());
+    ASSERT_TRUE(tls_.Start());
+    ASSERT_TRUE(test::WriteTextFile(folder_.File("tls.pem"), tlsOptions_.tls->certificatePem));
+    TrustCaFileForTesting(folder_.File("tls.pem"));
+  }
+
+  test::TestProxyProcess proxy_;
+  TestServerOptions tlsOptions_ = TlsOptions();
+  TestHttpServer plain_;
+  TestHttpServer tls_{tlsOptions_};
+  testing::TemporaryFolder folder_;
+  testing::HttpSettingsRestorer restorer_;
+};
+
+TEST_F(HttpProxyTest, HttpAddressGoesThroughTheProxy) {
+  const Text url = plain_.Url("/page");
+  Text headers;
+  const Bytes body =
+      WebRequest(url, 0, {}, nullptr, nullptr, {}, &headers, false, {}, proxy_.Address());
+  EXPECT_EQ(AsString(body), "plain page");
+  ASSERT_EQ(plain_.RequestCount(), 1u);
+  EXPECT_THAT(plain_.Requests()[0].Header("Via"), HasSubstr("tinyproxy"));
+  EXPECT_THAT(proxy_.Log(), HasSubstr("GET " + url + " HTTP/1.1"));
+}
+
+TEST_F(HttpProxyTest, HttpsAddressIsTunnelled) {
+  const Bytes body = WebRequest(tls_.Url("/page"), 0, {}, nullptr, nullptr, {}, nullptr, false, {},
+                                proxy_.Address());
+  EXPECT_EQ(AsString(body), "tls page");
+  ASSERT_EQ(tls_.RequestCount(), 1u);
+  EXPECT_EQ(tls_.Requests()[0].HeaderCount("Via"), 0u);  // end to end: the proxy saw no request
+  EXPECT_THAT(proxy_.Log(), HasSubstr("CONNECT " + tls_.HostAndPort() + " HTTP/1.1"));
+}
+
+TEST_F(HttpProxyTest, ProxyForHttpOnlyDoesNotCarryTheHttpsHop) {
+  const Bytes body = WebRequest(plain_.Url("/to-tls"), 0, {}, nullptr, nullptr, {}, nullptr, false,
+                                {}, proxy_.Address());
+  EXPECT_EQ(AsString(body), "tls page");
+  const std::string log = proxy_.Log();
+  EXPECT_THAT(log, HasSubstr("GET " + plain_.Url("/to-tls")));
+  EXPECT_THAT(log, Not(HasSubstr("CONNECT")));
+  EXPECT_EQ(tls_.RequestCount(), 1u);
+}
+
+}  // namespace
+}  // namespace vorlane

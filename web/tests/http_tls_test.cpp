@@ -1,0 +1,77 @@
+// SPDX-License-Identifier: MIT
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "http_test_support.h"
+#include "test_http_routes.h"
+#include "test_http_server.h"
+#include "test_tls_identity.h"
+#include "web_request.h"
+
+namespace vorlane {
+namespace {
+
+using test::TestHttpServer;
+using test::TestServerOptions;
+namespace routes = test::routes;
+
+std::string AsString(const Bytes& bytes) { return std::string(bytes.begin(), bytes.end()); }
+
+// A TLS server with a certificate made for this test, which no system store trusts.
+class HttpTlsTest : public ::testing::Test {
+ protected:
+  static TestServerOptions TlsOptions() {
+    TestServerOptions options;
+    options.tls = test::MakeSelfSignedIdentity();
+    return options;
+  }
+
+  void SetUp() override {
+    ASSERT_FALSE(tlsServer_.Origin().empty());
+    tlsServer_.Route("/secret", routes::Body("over tls"));
+    ASSERT_TRUE(tlsServer_.Start());
+    ASSERT_TRUE(test::WriteTextFile(certificateFile_, options_.tls->certificatePem));
+  }
+
+  TestServerOptions options_ = TlsOptions();
+  TestHttpServer tlsServer_{options_};
+  testing::TemporaryFolder folder_;
+  std::string certificateFile_ = folder_.File("server.pem");
+  testing::HttpSettingsRestorer restorer_;
+};
+
+TEST_F(HttpTlsTest, SelfSignedCertificateIsRefusedUntilTrusted) {
+  Text headers;
+  EXPECT_TRUE(WebRequest(tlsServer_.Url("/secret"), 0, {}, nullptr, nullptr, {}, &headers).empty());
+  EXPECT_EQ(headers, Text(5000, ' '));
+  EXPECT_EQ(tlsServer_.RequestCount(), 0u);
+
+  TrustCaFileForTesting(certificateFile_);
+  EXPECT_EQ(AsString(WebRequest(tlsServer_.Url("/secret"), 0, {}, nullptr, nullptr, {}, &headers)),
+            "over tls");
+  EXPECT_THAT(headers, ::testing::StartsWith("HTTP/1.1 200 OK\r\n"));
+  ASSERT_EQ(tlsServer_.RequestCount(), 1u);
+  EXPECT_EQ(tlsServer_.Requests()[0].requestLine, "GET /secret HTTP/1.1");
+}
+
+TEST_F(HttpTlsTest, SchemeInAnyLetterCaseMeansTls) {
+  TrustCaFileForTesting(certificateFile_);
+  const std::string address = tlsServer_.HostAndPort() + "/secret";
+  EXPECT_EQ(AsString(WebRequest("HtTpS://" + address)), "over tls");
+  EXPECT_EQ(AsString(WebRequest("HTTPS://" + address)), "over tls");
+  EXPECT_TRUE(WebRequest("http://" + address).empty());  // plain text to a TLS port
+}
+
+TEST_F(HttpTlsTest, HttpAddressMayBeRedirectedToHttps) {
+  TrustCaFileForTesting(certificateFile_);
+  TestHttpServer plain;
+  plain.Route("/go", routes::Redirect(tlsServer_.Url("/secret"), 301));
+  ASSERT_TRUE(plain.Start());
+  Text headers;
+  EXPECT_EQ(AsString(WebRequest(plain.Url("/go"), 0, {}, nullptr, nullptr, {}, &headers)),
+            "over tls");
+  EXPECT_THAT(headers, ::testing::StartsWith("HTTP/1.1 200 OK\r\n"));
+}
+
+}  // namespace
+}  // namespace vorlane

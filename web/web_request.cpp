@@ -1,0 +1,89 @@
+// SPDX-License-Identifier: MIT
+#include "web_request.h"
+
+#include <array>
+
+#include "cookies.h"
+#include "http_layer.h"
+#include "text_ops.h"
+#include "url_parts.h"
+#include "web_request_steps.h"
+
+namespace vorlane {
+
+namespace {
+
+constexpr std::uint32_t kReadChunk = 1024;
+constexpr std::uint32_t kHeaderBufferSize = 5000;
+
+Bytes ReadWholeBody(HttpRequest& request) {
+  Bytes body;
+  std::array<std::uint8_t, kReadChunk> chunk;
+  for (;;) {
+    const std::uint32_t delivered = request.Read(chunk.data(), kReadChunk);
+    if (delivered == 0) return body;
+    body.insert(body.end(), chunk.begin(), chunk.begin() + delivered);
+  }
+}
+
+// The buffer starts as 5000 spaces; a query that fails (nothing arrived, or a block that does
+// not fit) leaves it so.
+Text QueryHeaderText(const HttpRequest& request) {
+  Text buffer(kHeaderBufferSize, ' ');
+  std::uint32_t length = kHeaderBufferSize;
+  request.QueryRawHeaders(buffer.data(), length);
+  const Text headers =
+      TextFromBytes(reinterpret_cast<const std::uint8_t*>(buffer.data()), buffer.size());
+  return ReplaceText(headers, "Set-Cookie", "Set-Cookie", true);
+}
+
+std::optional<HttpSession> OpenSession(const Text& extraHeaders, const Text& proxy, bool secure) {
+  const Text agent = RequestAgent(extraHeaders);
+  if (proxy.empty()) return HttpSession::Open(agent, HttpAccessType::kDirect);
+  return HttpSession::Open(agent, HttpAccessType::kProxy, RequestProxyName(proxy, secure), Text());
+}
+
+void WriteCookieOutputs(const Text& headers, Text* cookies, Text* returnedCookies) {
+  Text newCookies = CookiesFromHeaders(headers);
+  if (cookies != nullptr) {
+    Text merged = *cookies;
+    MergeCookies(merged, newCookies);
+    *cookies = merged;
+  }
+  if (returnedCookies != nullptr) *returnedCookies = newCookies;
+}
+
+}  // namespace
+
+Bytes WebRequest(const Text& url, int method, const Text& postText, Text* cookies,
+                 Text* returnedCookies, const Text& extraHeaders, Text* returnedHeaders,
+                 bool noRedirect, const Bytes& postBytes, const Text& proxy) {
+  method = RequestMethod(method);
+  const bool secure = IsSecureUrl(url);
+  std::optional<HttpSession> session = OpenSession(extraHeaders, proxy, secure);
+  if (!session) return {};
+  std::optional<HttpConnection> connection =
+      HttpConnection::Connect(*session, UrlHost(url), UrlPort(url));
+  if (!connection) return {};
+  std::optional<HttpRequest> request =
+      HttpRequest::Open(*connection, RequestVerb(method), UrlPath(url), "HTTP/1.1",
+                        RequestFlags(cookies != nullptr, noRedirect, secure));
+  if (!request) return {};
+
+  const Text headerBlock = RequestHeaderBlock(extraHeaders, url, cookies ? *cookies : Text());
+  const Bytes body = method == 0 ? Bytes() : RequestBody(postText, postBytes);
+  // A failed send is not looked at: it shows as an empty body and an unfilled header buffer.
+  request->Send(headerBlock, body.empty() ? nullptr : body.data(), body.size());
+  Bytes result = ReadWholeBody(*request);
+  const Text headers = QueryHeaderText(*request);
+
+  request.reset();
+  connection.reset();
+  session.reset();
+
+  if (returnedHeaders != nullptr) *returnedHeaders = headers;
+  WriteCookieOutputs(headers, cookies, returnedCookies);
+  return result;
+}
+
+}  // namespace vorlane
