@@ -51,9 +51,7 @@ TEST(MergeCookies, NewValuesWinDeletedDropRepeatsGoAndBothArgumentsAreWritten) {
       // Beyond the basic table: a deleted cookie that replaced nothing, spaces of both kinds,
       // a pair without "=", and names that differ only in case.
       {"a=1", "z=deleted; b=2", "b=2; a=1", "z=deleted;b=2"},
-      {"a=\xA1\xA1"
-       "1",
-       " b = 2 ", "b=2; a=1", "b=2"},
+      {"a=\xA1\xA1\x31", " b = 2 ", "b=2; a=1", "b=2"},
       {"flag; a=1", "flag=on", "flag=on; a=1", "flag=on"},
       {"A=1", "a=2", "a=2; A=1", "a=2"},
       {"a=deleted", "", "", ""},
@@ -109,7 +107,7 @@ TEST(MergeCookies, ManyCookiesMergeInOnePass) {
   TextList expectedNew;
   TextList expectedOld;
   for (int i = 0; i < 50000; ++i) {
-    const Text name = "k" + std::to_string(i);
+    const Text name = 'k' + std::to_string(i);
     cookies += name + "=old; ";
     if (i % 2 == 0) {
       newCookies += name + "=new; ";

@@ -13,12 +13,11 @@
 namespace vorlane {
 namespace {
 
-// GBK test bytes. Kept as separate literals so that a following letter is not read as hex.
-const Text kZhong = "\xD6\xD0";  // 中
-const Text kWen = "\xCE\xC4";    // 文
-const Text kLeadA =
-    "\xB0"
-    "A";                                        // a two-byte character whose second byte is "A"
+// GBK test bytes. An ASCII byte right after a \x escape is written in hex as well, so that it
+// cannot run into the escape.
+const Text kZhong = "\xD6\xD0";                 // 中
+const Text kWen = "\xCE\xC4";                   // 文
+const Text kLeadA = "\xB0\x41";                 // a two-byte character whose second byte is "A"
 const Text kIdeoSpace = "\xA1\xA1";             // the ideographic space
 const Text kQuoteEscape = "#\xD2\xFD\xBA\xC5";  // #引号
 
@@ -206,23 +205,12 @@ TEST(FindText, PositionsFromOneOnCharacterStarts) {
       {kLeadA + "A", "A", 0, false, 3},
       {kLeadA + "A", "A", 2, false, 3},  // a start inside a character
       {kZhong + kWen, kWen, 0, false, 3},
-      {kZhong + kWen, "\xD0\xCE", 0, false, -1},  // bytes straddling two characters
-      {"\x80"
-       "a"
-       "\x80",
-       "a", 0, false, -1},  // 0x80 pairs with the byte after it
-      {"a"
-       "\x80",
-       "\x80", 0, false, 2},                 // a lead byte at the very end stands alone
-      {"ab" + kZhong, "\xD6", 0, false, 3},  // a part may end inside a character
-      {"\xB0"
-       "A"
-       "\xB0"
-       "a",
-       "\xB0"
-       "a",
-       0, true, 1},             // the fold reaches second bytes
-      {"ab", "", 0, false, 1},  // an empty part over a non-empty range
+      {kZhong + kWen, "\xD0\xCE", 0, false, -1},     // bytes straddling two characters
+      {"\x80\x61\x80", "a", 0, false, -1},           // 0x80 pairs with the byte after it
+      {"a\x80", "\x80", 0, false, 2},                // a lead byte at the very end stands alone
+      {"ab" + kZhong, "\xD6", 0, false, 3},          // a part may end inside a character
+      {"\xB0\x41\xB0\x61", "\xB0\x61", 0, true, 1},  // the fold reaches second bytes
+      {"ab", "", 0, false, 1},                       // an empty part over a non-empty range
       {"ab", "", 2, false, 1},
       {"ab", "", 3, false, -1},
       {"", "", 0, false, -1},
@@ -400,13 +388,9 @@ TEST(TextToInt, ReadsFullWidthFormsSignsAndDigits) {
       {"\t\r\n 5", 5},
       {"\xA3\xB1\xA3\xB2", 12},               // full-width digits
       {kIdeoSpace + "\xA3\xAD\xA3\xB3", -3},  // ideographic space, full-width minus
-      {"\xA3\xB4"
-       "5",
-       45},
-      {"12\xA3\xC1"
-       "3",
-       12},                 // a full-width letter ends the digits
-      {"\xB0\xA3\xB1", 0},  // A3 as a second byte is not full-width
+      {"\xA3\xB4\x35", 45},
+      {"12\xA3\xC1\x33", 12},  // a full-width letter ends the digits
+      {"\xB0\xA3\xB1", 0},     // A3 as a second byte is not full-width
       {"", 0},
       {":", 0},
       {"-", 0},
@@ -503,15 +487,10 @@ TEST(LargeTexts, RepetitivePartsDoNotMakeSearchesQuadratic) {
   EXPECT_EQ(FindLast(as, Text(4096, 'a')), static_cast<int>(kMiB - 4096 + 1));
   EXPECT_EQ(ReplaceText(as, Text(4096, 'a'), "b"), Text(kMiB / 4096, 'b'));
 
-  // Every candidate starts on a second byte and is rejected: "\xC1" "a" is one character.
-  const Text pairs = Repeat(
-      "\xC1"
-      "a",
-      kMiB);
-  const Text onSecondBytes = "a" + Repeat(
-                                       "\xC1"
-                                       "a",
-                                       4096);
+  // Every candidate starts on a second byte and is rejected: "\xC1\x61" is one character.
+  const Text pairs = Repeat("\xC1\x61", kMiB);
+  Text onSecondBytes = "a";
+  onSecondBytes += Repeat("\xC1\x61", 4096);
   EXPECT_EQ(FindText(pairs, onSecondBytes), -1);
   EXPECT_EQ(FindLast(pairs, onSecondBytes), -1);
   EXPECT_EQ(ReplaceText(pairs, onSecondBytes, "x"), pairs);
@@ -519,18 +498,12 @@ TEST(LargeTexts, RepetitivePartsDoNotMakeSearchesQuadratic) {
 
   // A long run of bytes of 0x80 and above pairs up from its start: after an odd number of them
   // the last one pairs with the "A", after an even number the "A" stands alone.
-  EXPECT_EQ(FindText(Text(kMiB - 1, '\xB0') + "A",
-                     "\xB0"
-                     "A"),
-            static_cast<int>(kMiB - 1));
-  EXPECT_EQ(FindText(Text(kMiB, '\xB0') + "A",
-                     "\xB0"
-                     "A"),
-            -1);
-  EXPECT_EQ(FindText("x" + Text(kMiB - 1, '\xB0') + "A",
-                     "\xB0"
-                     "A"),
-            static_cast<int>(kMiB));
+  EXPECT_EQ(FindText(Text(kMiB - 1, '\xB0') + "A", "\xB0\x41"), static_cast<int>(kMiB - 1));
+  EXPECT_EQ(FindText(Text(kMiB, '\xB0') + "A", "\xB0\x41"), -1);
+  Text afterAscii = "x";
+  afterAscii.append(kMiB - 1, '\xB0');
+  afterAscii += "A";
+  EXPECT_EQ(FindText(afterAscii, "\xB0\x41"), static_cast<int>(kMiB));
   EXPECT_EQ(FindLast(Text(kMiB, '\xB0'), "\xB0\xB0"), static_cast<int>(kMiB - 1));
 }
 

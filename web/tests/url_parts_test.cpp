@@ -34,11 +34,7 @@ TEST(UrlHost, SplitsTheHostAsTheCallerAsks) {
       {"http://a:81/", true, true, none, "a:81"},
       {"http://a.b./", true, false, none, "a.b"},  // no empty last label
       {"a.example/?next=http://b.example/x", false, false, none, "b.example"},  // first "http://"
-      {"http://\xB0"
-       "A.cn/",
-       false, false, none,
-       "\xB0"
-       "A.cn"},  // a second byte is no letter
+      {"http://\xB0\x41.cn/", false, false, none, "\xB0\x41.cn"},  // a second byte is no letter
 
       // Counting levels: the last levels + 1 labels for a root domain, else levels + 2.
       {"http://a.b.c/p", true, false, 0, "c"},
