@@ -30,7 +30,7 @@ std::string AdvertisementPage(int id) {
     page += "<p class=\"detail\">车况良好，无事故，定期保养，手续齐全，可按揭，欢迎看车。</p>\n";
   }
   page += "<div class=\"contact\">\n<p><span>联系人：</span>王先生" + std::to_string(id) +
-          "<span class=\"tag\">个人</span></p>\n<p>看车地点：北京市朝阳区</p>\n"
+          "<span>个人</span></p>\n<p>看车地点：北京市朝阳区</p>\n"
           "<p><span>电话：</span><span>138" +
           std::to_string(10000000 + id) + "</span></p>\n</div>\n</body></html>\n";
   return page;

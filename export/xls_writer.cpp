@@ -36,7 +36,7 @@ constexpr std::uint16_t kGeneralCellXf = 15;
 constexpr std::uint16_t kTextCellXf = 16;
 constexpr std::uint16_t kBuiltInTextFormat = 49;  // "@"
 
-// The currency and accounting formats Excel writes into every workbook, as a Chinese Excel does.
+// The currency and accounting formats Excel writes into every workbook, in their Chinese form.
 struct StandardFormat {
   std::uint16_t index;
   std::u16string_view code;
@@ -212,6 +212,27 @@ void PutDimensions(BiffStream& stream, const UsedArea& area) {
   stream.EndRecord();
 }
 
+// One string cell. Written in one piece: a large list is mostly these records.
+void PutLabelSst(BiffStream& stream, std::uint16_t row, std::uint16_t column, std::uint16_t xf,
+                 std::uint32_t stringIndex) {
+  const auto lo = [](unsigned value) { return static_cast<std::uint8_t>(value & 0xFF); };
+  const std::uint8_t record[14] = {lo(kRecordLabelSst),
+                                   lo(kRecordLabelSst >> 8),
+                                   10,
+                                   0,
+                                   lo(row),
+                                   lo(row >> 8),
+                                   lo(column),
+                                   lo(column >> 8),
+                                   lo(xf),
+                                   lo(xf >> 8),
+                                   lo(stringIndex),
+                                   lo(stringIndex >> 8),
+                                   lo(stringIndex >> 16),
+                                   lo(stringIndex >> 24)};
+  stream.PutBytes(record, sizeof record);
+}
+
 // Builds the stream: each distinct GBK text goes into the string table once and is converted
 // once, however many cells hold it.
 class WorkbookStreamBuilder {
@@ -262,12 +283,16 @@ class WorkbookStreamBuilder {
     PutDimensions(stream_, UsedAreaOf(sheet));
     PutWindow2(stream_, firstSheet);
     ForEachUsedCell(sheet, [&](std::uint16_t row, std::uint16_t column, const SheetCell& cell) {
-      stream_.BeginRecord(cell.hasValue ? kRecordLabelSst : kRecordBlank);
-      stream_.PutU16(row);
-      stream_.PutU16(column);
-      stream_.PutU16(cell.textFormat ? kTextCellXf : kGeneralCellXf);
-      if (cell.hasValue) stream_.PutU32(cellStrings_[nextString++]);
-      stream_.EndRecord();
+      const std::uint16_t xf = cell.textFormat ? kTextCellXf : kGeneralCellXf;
+      if (cell.hasValue) {
+        PutLabelSst(stream_, row, column, xf, cellStrings_[nextString++]);
+      } else {
+        stream_.BeginRecord(kRecordBlank);
+        stream_.PutU16(row);
+        stream_.PutU16(column);
+        stream_.PutU16(xf);
+        stream_.EndRecord();
+      }
     });
     PutRecord(stream_, kRecordEof, {});
   }

@@ -218,7 +218,7 @@ TEST_F(ExportTest, RowsAddedWhileExportingAreLeftOutAndTheOthersStayExact) {
   int calls = 0;
   Export([&] {
     // A worker's row arrives at the top every few messages.
-    if (++calls % 3 == 0) list_.AddContactAtTop(Gbk("新来" + std::to_string(calls)), "1");
+    if (++calls % 3 == 0) list_.AddContactAtTop(Gbk("新来的卖家"), std::to_string(calls));
   });
 
   ASSERT_GT(list_.RowCount(), static_cast<int>(kContacts.size()));
@@ -259,10 +259,12 @@ TEST_F(ExportTest, ClickWhileExportingDoesNothing) {
 TEST_F(ExportTest, ListLongerThanASheetGoesOnInTheNextSheetUnderItsOwnTitles) {
   constexpr int kRowsPerSheet = 65535;
   constexpr int kRows = kRowsPerSheet + 3;
-  for (int i = 1; i <= kRows; ++i) {
-    list_.AppendRow({Gbk("卖家" + std::to_string(i)), Gbk("卖家" + std::to_string(i)),
-                     "1" + std::to_string(3000000000 + i)});
-  }
+  const auto seller = [](int i) {
+    std::string name = "卖家";
+    return name.append(std::to_string(i));
+  };
+  const auto phone = [](int i) { return std::to_string(13000000000LL + i); };
+  for (int i = 1; i <= kRows; ++i) list_.AppendRow({Gbk(seller(i)), Gbk(seller(i)), phone(i)});
   Export();
 
   const XlrdBook book = ReadWithXlrd(FilePath());
@@ -284,9 +286,7 @@ TEST_F(ExportTest, ListLongerThanASheetGoesOnInTheNextSheetUnderItsOwnTitles) {
   }
   ASSERT_EQ(rows.size(), static_cast<std::size_t>(kRows));
   for (int i = 1; i <= kRows; ++i) {
-    const std::string name = "卖家" + std::to_string(i);
-    ASSERT_THAT(rows[i - 1], ElementsAre(name, name, "1" + std::to_string(3000000000 + i)))
-        << "list row " << i;
+    ASSERT_THAT(rows[i - 1], ElementsAre(seller(i), seller(i), phone(i))) << "list row " << i;
   }
 }
 

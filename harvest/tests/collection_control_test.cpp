@@ -237,14 +237,14 @@ TEST_F(CollectionControlTest, StartTwiceRunsSixWorkersAndStopEndsOnlyTheFirstThr
 // answers, unrecorded ones, paused ones and waiting ones all end, within a second.
 TEST_F(CollectionControlTest, EndAllWorkersEndsEveryWorkerWithinASecond) {
   const std::string advertisement =
-      "<p><span>联系人：</span>林先生<span></span></p><p><span>电话：</span><span>13000000000</"
-      "span></p>";
+      "<p><span>联系人：</span>林先生<span></span></p>\n"
+      "<p><span>电话：</span><span>13000000000</span></p>";
   site_.Server().Route("/ad/1.html", test::routes::Body(advertisement));
   const std::string listing = "<a href=\"" + site_.Server().Url("/ad/1.html") + "?type=d&pos=0\">";
   auto stalled = test::routes::Stalled();
   site_.Server().RawRoute(
       std::string(harvest_test::kListingPath),
-      [&](const test::ReceivedRequest& request, test::RawConnection& connection) {
+      [stalled, listing](const test::ReceivedRequest& request, test::RawConnection& connection) {
         if (ListingPageOf(request) == 0) return stalled(request, connection);
         connection.Send(
             test::ResponseHead(200, {{"Content-Length", std::to_string(listing.size())}}) +

@@ -53,7 +53,7 @@ std::string AdvertisementPage(std::string_view contactBlock) {
 }
 
 std::string PlainContact(std::string_view name, std::string_view phone) {
-  return "<p><span>联系人：</span>" + std::string(name) + "<span class=\"tag\">个人</span></p>\n" +
+  return "<p><span>联系人：</span>" + std::string(name) + "<span>个人</span></p>\n" +
          "<p><span>电话：</span><span>" + std::string(phone) + "</span></p>\n";
 }
 
@@ -115,7 +115,7 @@ const std::vector<ListingCase>& ListingCases() {
       {"TagsInCapitalsMatch",
        "<A HREF=\"{origin}/ad/1.html?TYPE=D&POS=0\">",
        {{"/ad/1.html",
-         AdvertisementPage("<P><SPAN>联系人：</SPAN>郑丽娟<SPAN CLASS=\"TAG\">商家</SPAN>"
+         AdvertisementPage("<P><SPAN>联系人：</SPAN>郑丽娟<SPAN>商家</SPAN>"
                            "</P>\n<P><SPAN>电话：</SPAN><SPAN>15011112222</SPAN></P>\n")}},
        {{"郑丽娟", "15011112222"}},
        1,

@@ -77,10 +77,10 @@ std::string ContactBlock(ContactLayout layout, const std::string& name, const st
     case ContactLayout::kMissing:
       return "<p class=\"note\">卖家未留联系方式，请在线留言。</p>\n";
     case ContactLayout::kCapitals:
-      return "<P><SPAN>联系人：</SPAN>" + name + "<SPAN CLASS=\"TAG\">个人</SPAN></P>\n" +
+      return "<P><SPAN>联系人：</SPAN>" + name + "<SPAN>个人</SPAN></P>\n" +
              "<P><SPAN>电话：</SPAN><SPAN>" + phone + "</SPAN></P>\n";
     case ContactLayout::kLinesApart:
-      return "<p><span>联系人：</span>" + name + "<span class=\"tag\">商家</span></p>\n" +
+      return "<p><span>联系人：</span>" + name + "<span>商家</span></p>\n" +
              "<p>看车地点：北京市朝阳区</p>\n"
              "<p>发布时间：三天前</p>\n"
              "<p>车况：无事故，定期保养</p>\n"
@@ -89,7 +89,7 @@ std::string ContactBlock(ContactLayout layout, const std::string& name, const st
     case ContactLayout::kPlain:
       break;
   }
-  return "<p><span>联系人：</span>" + name + "<span class=\"tag\">个人</span></p>\n" +
+  return "<p><span>联系人：</span>" + name + "<span>个人</span></p>\n" +
          "<p><span>电话：</span><span>" + phone + "</span></p>\n";
 }
 

@@ -5,17 +5,15 @@
 
 #include <charconv>
 #include <cstdio>
-#include <cstring>
 #include <string>
 #include <string_view>
 
-#include "demo_pages.h"
+#include "demo_routes.h"
 #include "test_http_server.h"
 
 namespace {
 
 constexpr int kDefaultPort = 18931;
-constexpr const char* kHtml = "text/html; charset=utf-8";
 
 bool ParsePort(std::string_view text, int& port) {
   int value = 0;
@@ -42,31 +40,6 @@ bool ParseArguments(int argc, char** argv, int& port) {
   return true;
 }
 
-vorlane::test::TestResponse Page(std::string body) {
-  vorlane::test::TestResponse response;
-  response.headers = {{"Content-Type", kHtml}};
-  response.body = std::move(body);
-  return response;
-}
-
-vorlane::test::TestResponse NotFound() {
-  vorlane::test::TestResponse response = Page("<html><body>没有这个页面</body></html>\n");
-  response.status = 404;
-  return response;
-}
-
-void AddRoutes(vorlane::test::TestHttpServer& server, int port) {
-  const std::string hostAndPort = "127.0.0.1:" + std::to_string(port);
-  server.Route("/bj/ershouche/", [hostAndPort](const vorlane::test::ReceivedRequest& request) {
-    const auto page = vorlane::demo::ListingPageNumber(request.target);
-    return page ? Page(vorlane::demo::ListingPage(*page, hostAndPort)) : NotFound();
-  });
-  server.RoutePrefix("/ad/", [](const vorlane::test::ReceivedRequest& request) {
-    const auto id = vorlane::demo::AdvertisementId(request.target);
-    return id ? Page(vorlane::demo::AdvertisementPage(*id)) : NotFound();
-  });
-}
-
 // Blocks SIGINT and SIGTERM in every thread, so that only sigwait sees them.
 sigset_t BlockEndSignals() {
   sigset_t signals;
@@ -89,7 +62,7 @@ int main(int argc, char** argv) {
   vorlane::test::TestServerOptions options;
   options.port = port;
   vorlane::test::TestHttpServer server(options);
-  AddRoutes(server, port);
+  vorlane::demo::AddDemoRoutes(server, "127.0.0.1:" + std::to_string(port));
   if (!server.Start()) {
     std::fprintf(stderr, "demo site: cannot listen on 127.0.0.1:%d\n", port);
     return 1;

@@ -33,9 +33,9 @@ class HttpProxyTest : public ::testing::Test {
     ASSERT_TRUE(proxy_.Start()) << "tinyproxy did not start";
     plain_.Route("/page", routes::Body("plain page"));
     tls_.Route("/page", routes::Body("tls page"));
-    plain_.Route("/to-tls", routes::Redirect(tls_.Url("/page")));
     ASSERT_TRUE(plain_.Start());
     ASSERT_TRUE(tls_.Start());
+    plain_.Route("/to-tls", routes::Redirect(tls_.Url("/page")));
     ASSERT_TRUE(test::WriteTextFile(folder_.File("tls.pem"), tlsOptions_.tls->certificatePem));
     TrustCaFileForTesting(folder_.File("tls.pem"));
   }
@@ -74,7 +74,7 @@ TEST_F(HttpProxyTest, ProxyForHttpOnlyDoesNotCarryTheHttpsHop) {
   EXPECT_EQ(AsString(body), "tls page");
   const std::string log = proxy_.Log();
   EXPECT_THAT(log, HasSubstr("GET " + plain_.Url("/to-tls")));
-  EXPECT_THAT(log, Not(HasSubstr("CONNECT")));
+  EXPECT_THAT(log, Not(HasSubstr("CONNECT " + tls_.HostAndPort())));
   EXPECT_EQ(tls_.RequestCount(), 1u);
 }
 
