@@ -168,7 +168,7 @@ bool DesktopEntryCommandTest::MakeFakeDesktop(const QString& dir, const QString&
          WriteFile(bin + "/xdg-mime", "#!/bin/sh\necho fake-browser.desktop\n", true) &&
          WriteFile(bin + "/fake browser",
                    "#!/bin/sh\nfor a in \"$@\"; do echo \"$a\"; done > \"" + record.toUtf8() +
-                       ".part\"\nmv \"" + record.toUtf8() + ".part\" \"" + record.toUtf8() + "\"\n",
+                       ".tmp\"\nmv \"" + record.toUtf8() + ".tmp\" \"" + record.toUtf8() + "\"\n",
                    true) &&
          WriteFile(applications + "/fake-browser.desktop",
                    "[Desktop Entry]\nType=Application\nExec=\"" + bin.toUtf8() +
