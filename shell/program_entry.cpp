@@ -3,9 +3,14 @@
 
 #include <QApplication>
 #include <cstdlib>
+#include <memory>
 
+#include "collection_control.h"
 #include "exit_cleanup.h"
+#include "http_lifecycle.h"
 #include "main_window.h"
+#include "non_visual_component.h"
+#include "on_export_clicked.h"
 #include "program_wiring.h"
 #include "run_directory.h"
 
@@ -13,14 +18,32 @@ namespace vorlane {
 
 namespace {
 
-// Where the collection control and the export are plugged into the window: the shared state
-// (worker list, worker count, page counter) is made here, the workers get
-// window.RowHandOverForWorkers(), the export gets window.Results(),
-// window.ProcessPendingMessages() and window.Component(...). Until they are wired in, the
-// buttons do nothing.
+// Plugs the collection control and the export into the window. The collection control holds the
+// shared state (worker list, worker count, page counter); its workers add rows through the
+// window's hand-over. The export reads the list and keeps the window responsive between cells.
 ProgramWiring WireModules(MainWindow& window) {
-  static_cast<void>(window);
+  HttpGlobalInit();
+  std::shared_ptr<RowHandOver> rows = window.RowHandOverForWorkers();
+  auto collection = std::make_shared<CollectionControl>(*rows);
+  auto excelProgram = std::make_shared<Excel程序>();
+  auto excelWorkbook = std::make_shared<Excel工作簿>();
+  window.Component(QStringLiteral("Excel程序1"))->Attach(excelProgram);
+  window.Component(QStringLiteral("Excel工作簿1"))->Attach(excelWorkbook);
+
   ProgramWiring wiring;
+  wiring.buttons.onStart = [collection] { collection->OnStartClicked(); };
+  wiring.buttons.onPause = [collection] { collection->OnPauseClicked(); };
+  wiring.buttons.onResume = [collection] { collection->OnResumeClicked(); };
+  wiring.buttons.onStop = [collection] { collection->OnStopClicked(); };
+  wiring.buttons.onExport = [&window, excelProgram, excelWorkbook] {
+    OnExportClicked(window.Results(), *excelProgram, *excelWorkbook, RunDirectory(),
+                    [&window] { window.ProcessPendingMessages(); });
+  };
+  wiring.endWorkers = [collection] { collection->EndAllWorkers(); };
+  wiring.releaseSharedState = [collection, rows]() mutable {
+    collection.reset();
+    rows.reset();
+  };
   return wiring;
 }
 
