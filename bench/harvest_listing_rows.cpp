@@ -13,6 +13,8 @@
 #include <vector>
 
 #include "code_page.h"
+#include "fetch_text.h"
+#include "regex_object.h"
 #include "harvest_listing_page.h"
 #include "http_lifecycle.h"
 #include "test_http_server.h"
@@ -184,6 +186,35 @@ void BM_BareFetch(benchmark::State& state) {
   if (filled != state.iterations() * kLinks) state.SkipWithError("pages not fetched");
   ReportPerRow(state, cpu, barePerRow);
 }
+
+// The two parts of a row on their own: the fetch through the HTTP layer, and the conversion and
+// contact extraction of one advertisement page (no network).
+void BM_FetchTextOnly(benchmark::State& state) {
+  vorlane::HttpGlobalInit();
+  AdvertisementSite site;
+  double cpu = 0;
+  double unused = 0;
+  for (auto _ : state) {
+    const double started = ThreadCpuSeconds();
+    for (const std::string& url : site.Urls()) benchmark::DoNotOptimize(vorlane::FetchText(url));
+    cpu += ThreadCpuSeconds() - started;
+    site.ClearRequests();
+  }
+  ReportPerRow(state, cpu, unused);
+}
+BENCHMARK(BM_FetchTextOnly)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+void BM_ConvertAndExtractOnly(benchmark::State& state) {
+  const std::string utf8 = AdvertisementPage(17);
+  for (auto _ : state) {
+    vorlane::RegexObject finder;
+    const vorlane::Text gbk = vorlane::Utf8ToAnsi(utf8);
+    finder.Create(vorlane::Text(vorlane::ContactPattern), gbk, false, false, true, true);
+    benchmark::DoNotOptimize(finder.SubMatchText(1, 1));
+    benchmark::DoNotOptimize(finder.SubMatchText(1, 2));
+  }
+}
+BENCHMARK(BM_ConvertAndExtractOnly)->Unit(benchmark::kMicrosecond);
 
 BENCHMARK(BM_BareFetch)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_HarvestListingPage)->Unit(benchmark::kMillisecond)->MinTime(2.0);

@@ -53,7 +53,7 @@ void ServeSmallSite(int readyFd, int holdFd) {
   if (write(readyFd, &port, sizeof port) != sizeof port) _exit(1);
   // Serve until the parent closes its end; forget the recorded requests as we go.
   pollfd hold{holdFd, POLLIN, 0};
-  while (poll(&hold, 1, 500) == 0 || (hold.revents & POLLIN) == 0) server.ClearRequests();
+  while (poll(&hold, 1, 500) == 0) server.ClearRequests();
   server.Stop();
   _exit(0);
 }

@@ -46,8 +46,12 @@ std::string RequestUrl(const Text& host, int port, bool secure, const Text& obje
   if (!IsValidHost(host)) return {};
   std::string url = secure ? "https://" : "http://";
   url += host;
-  if (port != 0) url += ":" + std::to_string(port);
-  return url + EncodedObject(objectName);
+  if (port != 0) {
+    url += ':';
+    url += std::to_string(port);
+  }
+  url += EncodedObject(objectName);
+  return url;
 }
 
 std::string CurlBypassList(const Text& bypass) {

@@ -23,7 +23,8 @@
 // transfer at once. Requests of any number of threads run side by side.
 namespace vorlane {
 
-// Request flags, with the platform's values so that a caller's steps read as they are specified.
+// Request flags, with the values of the platform interface this layer stands in for, so that the
+// request routine sets them exactly as its steps name them.
 inline constexpr std::uint32_t kHttpFlagReload = 0x80000000u;     // this layer never caches
 inline constexpr std::uint32_t kHttpFlagNeedFile = 0x00000010u;   // nothing to do without a cache
 inline constexpr std::uint32_t kHttpFlagNoCookies = 0x00080000u;  // no automatic cookie store
@@ -83,6 +84,9 @@ class HttpRequest {
 
   // Up to `size` bytes of the final response's body; 0 once it is all read or nothing came.
   std::uint32_t Read(std::uint8_t* buffer, std::uint32_t size);
+
+  // How many body bytes the next reads can still deliver.
+  std::size_t Available() const { return response_.Unread(); }
 
   // The final response's raw header block (status line and header lines, each ending in
   // "\r\n", then an empty line) followed by a zero byte, when it fits into `length` bytes; then

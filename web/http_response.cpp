@@ -11,6 +11,9 @@ namespace {
 // Far beyond any header block a caller can take (the request routine's buffer is 5000 bytes).
 constexpr std::size_t kMaxHeaderBlock = std::size_t{1} << 20;
 
+// An announced length is taken as a hint only up to here, so that a false one costs little.
+constexpr std::size_t kMaxReserve = std::size_t{16} << 20;
+
 std::string_view WithoutLineEnd(std::string_view line) {
   while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.remove_suffix(1);
   return line;
@@ -31,8 +34,7 @@ bool HttpResponse::AddHeaderLine(std::string_view line) {
     headerBlock_.clear();
     headComplete_ = false;
     headOverflow_ = false;
-    bodyChunks_.clear();
-    bodyBytes_ = 0;
+    body_.clear();
     readOffset_ = 0;
   } else if (headComplete_) {
     return true;
@@ -48,30 +50,20 @@ bool HttpResponse::AddHeaderLine(std::string_view line) {
   return !(stopAfterHead_ && headComplete_ && !IsInterimStatusLine(headerBlock_));
 }
 
-bool HttpResponse::AddBody(std::string_view bytes) {
-  const std::size_t room = maxBodyBytes_ - bodyBytes_;
-  const std::size_t kept = std::min(room, bytes.size());
-  if (kept > 0) {
-    bodyChunks_.emplace_back(bytes.substr(0, kept));
-    bodyBytes_ += kept;
+bool HttpResponse::AddBody(std::string_view bytes, std::size_t expectedSize) {
+  if (body_.empty() && expectedSize > 0) {
+    body_.reserve(std::min({expectedSize, maxBodyBytes_, kMaxReserve}));
   }
+  const std::size_t kept = std::min(maxBodyBytes_ - body_.size(), bytes.size());
+  body_.append(bytes.substr(0, kept));
   return kept == bytes.size();
 }
 
 std::uint32_t HttpResponse::Read(std::uint8_t* buffer, std::uint32_t size) {
-  std::uint32_t delivered = 0;
-  while (delivered < size && !bodyChunks_.empty()) {
-    const std::string& chunk = bodyChunks_.front();
-    const std::size_t count = std::min<std::size_t>(size - delivered, chunk.size() - readOffset_);
-    std::memcpy(buffer + delivered, chunk.data() + readOffset_, count);
-    delivered += static_cast<std::uint32_t>(count);
-    readOffset_ += count;
-    if (readOffset_ == chunk.size()) {
-      bodyChunks_.pop_front();
-      readOffset_ = 0;
-    }
-  }
-  return delivered;
+  const auto count = static_cast<std::uint32_t>(std::min<std::size_t>(size, Unread()));
+  std::memcpy(buffer, body_.data() + readOffset_, count);
+  readOffset_ += count;
+  return count;
 }
 
 }  // namespace vorlane

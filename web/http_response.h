@@ -3,7 +3,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <deque>
 #include <string>
 #include <string_view>
 
@@ -27,8 +26,9 @@ class HttpResponse {
   void StopAfterHead() { stopAfterHead_ = true; }
   bool StoppedAfterHead() const { return stopAfterHead_ && HeadComplete(); }
 
-  // Keeps body bytes up to the cap; false when some had to be dropped.
-  bool AddBody(std::string_view bytes);
+  // Keeps body bytes up to the cap; false when some had to be dropped. `expectedSize` is the
+  // announced length, if any: room for it (within reason) is made at once.
+  bool AddBody(std::string_view bytes, std::size_t expectedSize = 0);
 
   // True once the block ran from a status line to its empty line.
   bool HeadComplete() const { return headComplete_ && !headOverflow_; }
@@ -36,6 +36,7 @@ class HttpResponse {
 
   // Up to `size` bytes of the body not read yet; 0 at its end.
   std::uint32_t Read(std::uint8_t* buffer, std::uint32_t size);
+  std::size_t Unread() const { return body_.size() - readOffset_; }
 
  private:
   std::size_t maxBodyBytes_;
@@ -43,9 +44,8 @@ class HttpResponse {
   bool headComplete_ = false;
   bool headOverflow_ = false;
   bool stopAfterHead_ = false;
-  std::deque<std::string> bodyChunks_;
-  std::size_t bodyBytes_ = 0;
-  std::size_t readOffset_ = 0;  // into bodyChunks_.front()
+  std::string body_;
+  std::size_t readOffset_ = 0;
 };
 
 }  // namespace vorlane

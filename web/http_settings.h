@@ -9,7 +9,9 @@ namespace vorlane {
 
 // The platform's own defaults, so that a server that does not answer or stops sending cannot
 // hold a worker for ever: 60 s to connect (TLS handshake included), and a transfer that
-// receives nothing for 30 s ends (curl's low-speed limit of 1 byte per second over 30 s).
+// receives nothing for 30 s ends (curl's low-speed limit of 1 byte per second over 30 s; curl
+// averages the speed over its last few seconds, so once data has flowed the end comes a few
+// seconds later).
 inline constexpr std::chrono::milliseconds kHttpConnectTimeout{60'000};
 inline constexpr std::chrono::seconds kHttpStallTimeout{30};
 

@@ -22,16 +22,27 @@ std::size_t OnHeader(char* data, std::size_t size, std::size_t count, void* resp
                                                                                             : 0;
 }
 
+struct BodySink {
+  CURL* easy;
+  HttpResponse* response;
+};
+
 // Returning less than was given ends the transfer: that is how the body cap cuts it.
-std::size_t OnBody(char* data, std::size_t size, std::size_t count, void* response) {
+std::size_t OnBody(char* data, std::size_t size, std::size_t count, void* sink) {
+  const auto& [easy, response] = *static_cast<BodySink*>(sink);
+  curl_off_t announced = -1;
+  curl_easy_getinfo(easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &announced);
   const std::size_t total = size * count;
-  return static_cast<HttpResponse*>(response)->AddBody(std::string_view(data, total)) ? total : 0;
+  const std::size_t expected = announced > 0 ? static_cast<std::size_t>(announced) : 0;
+  return response->AddBody(std::string_view(data, total), expected) ? total : 0;
 }
 
 int OnProgress(void*, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
   return TransfersAborted() ? 1 : 0;
 }
 
+// Collects the outcome of a run of curl_easy_setopt calls. Every value must have the type the
+// option takes (long, not int, for numbers).
 class Options {
  public:
   explicit Options(CURL* easy) : easy_(easy) {}
@@ -64,13 +75,14 @@ void SetMethod(Options& options, const HttpHop& hop, HttpResponse& response) {
 }
 
 bool Configure(CURL* easy, const HttpHop& hop, const HttpSettings& settings, curl_slist* headers,
-               HttpResponse& response) {
+               HttpResponse& response, BodySink& sink) {
   Options options(easy);
   options.Set(CURLOPT_URL, hop.url.c_str())
       .Set(CURLOPT_PROTOCOLS_STR, "http,https")
       .Set(CURLOPT_REDIR_PROTOCOLS_STR, "http,https")
       .Set(CURLOPT_FOLLOWLOCATION, 0L)
-      .Set(CURLOPT_HTTP_VERSION, hop.http10 ? CURL_HTTP_VERSION_1_0 : CURL_HTTP_VERSION_1_1)
+      .Set(CURLOPT_HTTP_VERSION,
+           static_cast<long>(hop.http10 ? CURL_HTTP_VERSION_1_0 : CURL_HTTP_VERSION_1_1))
       .Set(CURLOPT_NOSIGNAL, 1L)
       .Set(CURLOPT_FRESH_CONNECT, 1L)
       .Set(CURLOPT_FORBID_REUSE, 1L)
@@ -90,7 +102,7 @@ bool Configure(CURL* easy, const HttpHop& hop, const HttpSettings& settings, cur
       .Set(CURLOPT_HEADERFUNCTION, &OnHeader)
       .Set(CURLOPT_HEADERDATA, &response)
       .Set(CURLOPT_WRITEFUNCTION, &OnBody)
-      .Set(CURLOPT_WRITEDATA, &response)
+      .Set(CURLOPT_WRITEDATA, &sink)
       .Set(CURLOPT_XFERINFOFUNCTION, &OnProgress)
       .Set(CURLOPT_NOPROGRESS, 0L);
   // An empty cookie file switches the engine on without reading any file.
@@ -134,8 +146,9 @@ HttpHopResult PerformHttpHop(const HttpHop& hop, const HttpSettings& settings,
   CurlEasy easy(curl_easy_init());
   CurlMulti multi(curl_multi_init());
   CurlList headers = MakeHeaderList(hop.headerLines);
+  BodySink sink{easy.get(), &response};
   if (!easy || !multi || (!headers && !hop.headerLines.empty()) ||
-      !Configure(easy.get(), hop, settings, headers.get(), response)) {
+      !Configure(easy.get(), hop, settings, headers.get(), response, sink)) {
     return result;
   }
   const CurlMultiAttachment attachment(multi.get(), easy.get());

@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "web_request.h"
 
-#include <array>
-
 #include "cookies.h"
 #include "http_layer.h"
 #include "text_ops.h"
@@ -16,13 +14,17 @@ namespace {
 constexpr std::uint32_t kReadChunk = 1024;
 constexpr std::uint32_t kHeaderBufferSize = 5000;
 
+// Each read of up to 1024 bytes lands straight at the end of the body: the same bytes as reading
+// into a buffer of its own and appending them, without the extra copy.
 Bytes ReadWholeBody(HttpRequest& request) {
   Bytes body;
-  std::array<std::uint8_t, kReadChunk> chunk;
+  body.reserve(request.Available() + kReadChunk);
   for (;;) {
-    const std::uint32_t delivered = request.Read(chunk.data(), kReadChunk);
+    const std::size_t size = body.size();
+    body.resize(size + kReadChunk);
+    const std::uint32_t delivered = request.Read(body.data() + size, kReadChunk);
+    body.resize(size + delivered);
     if (delivered == 0) return body;
-    body.insert(body.end(), chunk.begin(), chunk.begin() + delivered);
   }
 }
 

@@ -219,7 +219,8 @@ struct TestHttpServer::Impl {
   mutable std::mutex mutex;  // everything below
   mutable std::condition_variable requestArrived;
   std::map<std::string, RouteEntry, std::less<>> exactRoutes;
-  std::map<std::string, RouteEntry, std::greater<>> prefixRoutes;  // longest first among equal starts
+  // Descending order puts a longer prefix before any shorter one that starts it.
+  std::map<std::string, RouteEntry, std::greater<>> prefixRoutes;
   Handler fallback = NotFound;
   std::vector<ReceivedRequest> requests;
   std::list<Worker> workers;

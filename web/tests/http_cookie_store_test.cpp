@@ -82,7 +82,8 @@ TEST_F(HttpCookieStoreTest, ThreadsUpdateTheStoreSideBySide) {
   std::vector<std::thread> threads;
   for (int t = 0; t < kThreads; ++t) {
     threads.emplace_back([&, t] {
-      const std::string name = "w" + std::to_string(t);
+      std::string name(1, 'w');
+      name += std::to_string(t);
       for (int round = 0; round < kRounds; ++round) {
         const std::string pair = name + "=" + std::to_string(round);
         WebRequest(server_.Url(jar_ + "/set?" + pair));
