@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -19,8 +20,9 @@ using TextList = std::vector<Text>;
 
 // The bytes before the first zero byte, as a Text.
 inline Text TextFromBytes(const std::uint8_t* data, std::size_t size) {
-  std::size_t n = 0;
-  while (n < size && data[n] != 0) ++n;
+  if (size == 0) return Text();
+  const void* zero = std::memchr(data, 0, size);
+  const std::size_t n = zero ? static_cast<const std::uint8_t*>(zero) - data : size;
   return Text(reinterpret_cast<const char*>(data), n);
 }
 
