@@ -14,9 +14,9 @@
 
 #include "code_page.h"
 #include "fetch_text.h"
-#include "regex_object.h"
 #include "harvest_listing_page.h"
 #include "http_lifecycle.h"
+#include "regex_object.h"
 #include "test_http_server.h"
 
 namespace {
