@@ -13,6 +13,7 @@
 
 #include "code_page.h"
 #include "gbk_reference.h"
+#include "loopback_port.h"
 #include "recording_rows.h"
 #include "test_http_routes.h"
 #include "test_http_server.h"
@@ -23,22 +24,6 @@ namespace {
 using harvest_test::GbkOf;
 using harvest_test::RecordingRows;
 using harvest_test::Row;
-
-// A port on 127.0.0.1 where nothing listens: bound by the system, then released.
-int ClosedPort() {
-  const int fd = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t length = sizeof address;
-  int port = 0;
-  if (bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
-      getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) == 0) {
-    port = ntohs(address.sin_port);
-  }
-  close(fd);
-  return port;
-}
 
 void ReplaceAll(std::string& text, std::string_view from, const std::string& to) {
   for (auto at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size())) {
@@ -167,7 +152,7 @@ class HarvestListingPageTest : public ::testing::TestWithParam<ListingCase> {
   Text GbkListing() const {
     std::string listing = GetParam().listing;
     ReplaceAll(listing, "{origin}", server_.Origin());
-    ReplaceAll(listing, "{closed}", std::to_string(ClosedPort()));
+    ReplaceAll(listing, "{closed}", std::to_string(test::FreeLoopbackPort()));
     return GbkOf(listing);
   }
 

@@ -18,6 +18,7 @@
 #include <thread>
 #include <vector>
 
+#include "loopback_port.h"
 #include "test_tls_identity.h"
 
 extern char** environ;
@@ -34,21 +35,6 @@ sockaddr_in LoopbackAddress(int port) {
   address.sin_port = htons(static_cast<std::uint16_t>(port));
   address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
   return address;
-}
-
-// A port that was free a moment ago; tinyproxy binds it itself, so a clash is retried.
-int FreePort() {
-  const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  if (fd < 0) return 0;
-  sockaddr_in address = LoopbackAddress(0);
-  socklen_t length = sizeof address;
-  int port = 0;
-  if (bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
-      getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) == 0) {
-    port = ntohs(address.sin_port);
-  }
-  close(fd);
-  return port;
 }
 
 bool CanConnect(int port) {
@@ -105,7 +91,7 @@ bool TestProxyProcess::Start() {
 }
 
 bool TestProxyProcess::StartOnce() {
-  port_ = FreePort();
+  port_ = FreeLoopbackPort();
   const std::string configFile = folder_ + "/tinyproxy.conf";
   if (port_ == 0 || !WriteTextFile(configFile, Configuration(port_, folder_ + "/tinyproxy.log"))) {
     return false;

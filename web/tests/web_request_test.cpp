@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include "http_test_support.h"
+#include "loopback_port.h"
 #include "test_http_routes.h"
 #include "test_http_server.h"
 #include "web_request_steps.h"
@@ -220,25 +221,13 @@ TEST_F(WebRequestTest, EveryRequestHasAConnectionOfItsOwn) {
   EXPECT_NE(requests[1].connection, requests[2].connection);
 }
 
-// A port nobody listens on: bound for a moment, then closed.
-int ClosedPort() {
-  const int fd = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t length = sizeof address;
-  bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-  getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
-  close(fd);
-  return ntohs(address.sin_port);
-}
-
 TEST(WebRequestFailureTest, UnreachableServerGivesEmptyBodyAndUnfilledHeaderBuffer) {
   Text cookies = "a=1";
   Text returned = "old";
   Text headers = "old";
-  const Bytes body = WebRequest("http://127.0.0.1:" + std::to_string(ClosedPort()) + "/", 0, {},
-                                &cookies, &returned, {}, &headers);
+  const Bytes body =
+      WebRequest("http://127.0.0.1:" + std::to_string(test::FreeLoopbackPort()) + "/", 0, {},
+                 &cookies, &returned, {}, &headers);
   EXPECT_TRUE(body.empty());
   EXPECT_EQ(headers, Text(5000, ' '));
   EXPECT_EQ(returned, "");
