@@ -2,6 +2,8 @@
 // Link extraction from a 1 MiB listing page with 2,000 advertisement links: RegexObject (Create,
 // MatchCount, SubMatchText of every link) beside a bare PCRE2 16-bit JIT loop doing the same
 // work on the same page (GBK to UTF-16, compile, search every match, each link back to GBK).
+// RegexObject keeps compiled patterns per thread, so the bare loop with the pattern compiled once
+// is the closest baseline; the one that compiles every time shows what the keeping saves.
 #define PCRE2_CODE_UNIT_WIDTH 16
 #include <benchmark/benchmark.h>
 #include <pcre2.h>
@@ -82,8 +84,9 @@ struct MatchDataFree {
 };
 
 // The bare loop: one ICU converter, one compiled pattern, pcre2_match from the end of each match.
-// With `convertPage` false the UTF-16 page is made once outside the timing.
-void BareLinkExtraction(benchmark::State& state, bool convertPage) {
+// With `convertPage` false the UTF-16 page is made once outside the timing, with
+// `compilePattern` false the pattern is compiled (and JIT-compiled) once outside the timing.
+void BareLinkExtraction(benchmark::State& state, bool convertPage, bool compilePattern) {
   const Text& page = ListingPage();
   UErrorCode error = U_ZERO_ERROR;
   std::unique_ptr<UConverter, ConverterCloser> gbk(ucnv_open("windows-936-2000", &error));
@@ -95,17 +98,23 @@ void BareLinkExtraction(benchmark::State& state, bool convertPage) {
     units.resize(static_cast<std::size_t>(n));
     units.push_back(u'\0');  // searched with its terminator, as the object searches it
   };
-  std::u16string subject;
-  if (!convertPage) toUtf16(subject);
-  std::size_t links = 0;
-  for (auto _ : state) {
-    if (convertPage) toUtf16(subject);
+  auto compile = [] {
     int errorCode = 0;
     PCRE2_SIZE errorOffset = 0;
     std::unique_ptr<pcre2_code, CodeFree> code(
         pcre2_compile(reinterpret_cast<PCRE2_SPTR>(kBareLinkPattern), PCRE2_ZERO_TERMINATED,
                       PCRE2_UTF | PCRE2_CASELESS, &errorCode, &errorOffset, nullptr));
     pcre2_jit_compile(code.get(), PCRE2_JIT_COMPLETE);
+    return code;
+  };
+  std::u16string subject;
+  if (!convertPage) toUtf16(subject);
+  std::unique_ptr<pcre2_code, CodeFree> code;
+  if (!compilePattern) code = compile();
+  std::size_t links = 0;
+  for (auto _ : state) {
+    if (convertPage) toUtf16(subject);
+    if (compilePattern) code = compile();
     std::unique_ptr<pcre2_match_data, MatchDataFree> data(
         pcre2_match_data_create_from_pattern(code.get(), nullptr));
     const auto* units = reinterpret_cast<PCRE2_SPTR>(subject.data());
@@ -133,14 +142,19 @@ void BareLinkExtraction(benchmark::State& state, bool convertPage) {
   state.counters["links"] = static_cast<double>(links);
 }
 
-void BM_BarePcre2LinkExtraction(benchmark::State& state) { BareLinkExtraction(state, true); }
+void BM_BarePcre2LinkExtraction(benchmark::State& state) { BareLinkExtraction(state, true, true); }
+
+void BM_BarePcre2LinkExtractionPatternCompiledBefore(benchmark::State& state) {
+  BareLinkExtraction(state, true, false);
+}
 
 void BM_BarePcre2LinkExtractionPageConvertedBefore(benchmark::State& state) {
-  BareLinkExtraction(state, false);
+  BareLinkExtraction(state, false, true);
 }
 
 BENCHMARK(BM_RegexObjectLinkExtraction)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_BarePcre2LinkExtraction)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BarePcre2LinkExtractionPatternCompiledBefore)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_BarePcre2LinkExtractionPageConvertedBefore)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -2,6 +2,8 @@
 #include "wide_text.h"
 
 #include <array>
+#include <bit>
+#include <cstring>
 
 namespace vorlane {
 namespace {
@@ -40,13 +42,19 @@ std::u16string UnitsOfWide(const Bytes& wide) {
   return all;
 }
 
+// Where the machine is little-endian the units already are the bytes wanted, and one copy does
+// (a converted page is a megabyte; the byte-by-byte loop was a tenth of a regex search's time).
 void AppendUnits(Bytes& wide, std::u16string_view units) {
   const std::size_t start = wide.size();
   wide.resize(start + 2 * units.size());
   std::uint8_t* out = wide.data() + start;
-  for (const char16_t unit : units) {
-    *out++ = static_cast<std::uint8_t>(unit & 0xFF);
-    *out++ = static_cast<std::uint8_t>(unit >> 8);
+  if constexpr (std::endian::native == std::endian::little) {
+    if (!units.empty()) std::memcpy(out, units.data(), 2 * units.size());
+  } else {
+    for (const char16_t unit : units) {
+      *out++ = static_cast<std::uint8_t>(unit & 0xFF);
+      *out++ = static_cast<std::uint8_t>(unit >> 8);
+    }
   }
 }
 

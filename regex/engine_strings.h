@@ -13,8 +13,13 @@ namespace vorlane {
 std::u16string EngineStringOfText(const Text& text);
 Text TextOfEngineString(std::u16string_view units);
 
+// GBK text as the engine searches it: the units of its wide form (GbkToWide), terminator
+// included, since the engine searches the terminator as a character. Made straight from the
+// converter, without the wide bytes between (a searched page is a megabyte).
+std::u16string SearchedEngineString(const Text& text);
+
 // Wide text (little-endian UTF-16 bytes) and engine strings. Every unit is kept, a zero unit
-// too: the engine searches the terminator of the searched text as a character.
+// too.
 std::u16string EngineStringOfWide(const Bytes& wide);
 Bytes WideOfEngineString(std::u16string_view units);
 

@@ -6,13 +6,15 @@
 
 namespace vorlane {
 
-std::shared_ptr<const MatchCollection> MatchCollection::Make(std::u16string subject, int groupCount,
-                                                             std::vector<std::size_t> offsets) {
+std::shared_ptr<const MatchCollection> MatchCollection::Make(
+    std::shared_ptr<const std::u16string> subject, int groupCount,
+    std::vector<std::size_t> offsets) {
+  if (!subject) subject = std::make_shared<const std::u16string>();
   return std::shared_ptr<const MatchCollection>(
       new MatchCollection(std::move(subject), groupCount < 0 ? 0 : groupCount, std::move(offsets)));
 }
 
-MatchCollection::MatchCollection(std::u16string subject, int groupCount,
+MatchCollection::MatchCollection(std::shared_ptr<const std::u16string> subject, int groupCount,
                                  std::vector<std::size_t> offsets)
     : subject_(std::move(subject)), groupCount_(groupCount), offsets_(std::move(offsets)) {}
 
@@ -31,8 +33,8 @@ std::u16string_view MatchCollection::Span(std::size_t match, std::size_t slot) c
   if (at + 1 >= offsets_.size()) return {};
   const std::size_t start = offsets_[at];
   const std::size_t end = offsets_[at + 1];
-  if (start == kUnset || end == kUnset || start > end || end > subject_.size()) return {};
-  return std::u16string_view(subject_).substr(start, end - start);
+  if (start == kUnset || end == kUnset || start > end || end > subject_->size()) return {};
+  return std::u16string_view(*subject_).substr(start, end - start);
 }
 
 Match::Match(std::shared_ptr<const MatchCollection> owner, std::size_t index)

@@ -42,14 +42,15 @@ class Match {
   std::size_t index_;
 };
 
-// The matches one search produced, in order, over its own copy of the searched text. Matches
-// and group collections taken from it keep it alive.
+// The matches one search produced, in order, over the searched text, which it shares with whoever
+// else keeps it (never changed). Matches and group collections taken from it keep it alive.
 class MatchCollection : public std::enable_shared_from_this<MatchCollection> {
  public:
   // `offsets` holds, per match, a start and an end for the whole match and then for each of the
   // `groupCount` groups; kUnset marks a group that took no part.
   static constexpr std::size_t kUnset = static_cast<std::size_t>(-1);
-  static std::shared_ptr<const MatchCollection> Make(std::u16string subject, int groupCount,
+  static std::shared_ptr<const MatchCollection> Make(std::shared_ptr<const std::u16string> subject,
+                                                     int groupCount,
                                                      std::vector<std::size_t> offsets);
 
   int Count() const;
@@ -58,13 +59,14 @@ class MatchCollection : public std::enable_shared_from_this<MatchCollection> {
  private:
   friend class Match;
   friend class SubMatchCollection;
-  MatchCollection(std::u16string subject, int groupCount, std::vector<std::size_t> offsets);
+  MatchCollection(std::shared_ptr<const std::u16string> subject, int groupCount,
+                  std::vector<std::size_t> offsets);
 
   // Text between the offsets at `slot`, `slot + 1` of `match`; empty when unset or out of range.
   std::u16string_view Span(std::size_t match, std::size_t slot) const;
   std::size_t SlotsPerMatch() const { return 2 * (static_cast<std::size_t>(groupCount_) + 1); }
 
-  std::u16string subject_;
+  std::shared_ptr<const std::u16string> subject_;  // never null
   int groupCount_;
   std::vector<std::size_t> offsets_;
 };

@@ -7,8 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "compiled_pattern.h"
 #include "match_collection.h"
-#include "pcre2_owners.h"
 
 namespace vorlane {
 
@@ -17,7 +17,8 @@ namespace vorlane {
 // without multiline only at the very end, \s \w \d are ASCII classes, \uXXXX and \xHH escapes,
 // a back reference to a group that took no part matches the empty text. Offsets are UTF-16
 // units. Text with lone surrogates is searched all the same. A search that runs into the match
-// limit fails, so no pattern can hang the caller.
+// limit fails, so no pattern can hang the caller. Compiled patterns come from the calling
+// thread's cache and the JIT stack is the calling thread's, so making an engine costs little.
 class RegexEngine {
  public:
   static constexpr std::uint32_t kMatchLimit = 10'000'000;
@@ -39,33 +40,32 @@ class RegexEngine {
   // Every match in `input` from left to right without overlap (only the first unless Global);
   // null when the pattern is rejected or the search fails.
   std::shared_ptr<const MatchCollection> Execute(std::u16string input);
+  // The same over a text that the caller keeps too, so that a long page is not copied; null
+  // `input` is searched as the empty text.
+  std::shared_ptr<const MatchCollection> Execute(std::shared_ptr<const std::u16string> input);
 
   // `input` with the matches replaced by `replacement`, whose $ references are expanded;
   // nullopt when the pattern is rejected or the search fails.
   std::optional<std::u16string> Replace(std::u16string_view input, std::u16string_view replacement);
 
  private:
-  struct Compiled;
   enum class SubjectKind { kWellFormed, kLoneSurrogates };
 
   void ForgetCompiled();
-  const Compiled* CompiledFor(SubjectKind kind);
-  std::optional<std::u16string> PatternToCompile() const;
+  const CompiledPattern* CompiledFor(SubjectKind kind);
   template <typename OnMatch>
   std::optional<int> ForEachMatch(std::u16string_view subject, OnMatch&& onMatch);
-  int MatchFrom(const Compiled& compiled, std::u16string_view subject, std::size_t start) const;
 
   bool ignoreCase_ = false;
   bool multiline_ = false;
   bool global_ = false;
   std::u16string pattern_;
 
-  Pcre2CompileContext compileContext_;
-  Pcre2MatchContext matchContext_;
-  Pcre2JitStack jitStack_;
-  std::unique_ptr<Compiled> wellFormed_;      // for subjects of valid UTF-16
-  std::unique_ptr<Compiled> loneSurrogates_;  // compiled to tolerate invalid UTF-16
-  bool rejected_ = false;                     // the pattern does not compile as set
+  // Taken from the thread's cache of compiled patterns and shared with it; the settings and the
+  // pattern above are the engine's own.
+  std::shared_ptr<const CompiledPattern> wellFormed_;      // for subjects of valid UTF-16
+  std::shared_ptr<const CompiledPattern> loneSurrogates_;  // compiled to tolerate invalid UTF-16
+  bool rejected_ = false;                                  // the pattern does not compile as set
 };
 
 }  // namespace vorlane

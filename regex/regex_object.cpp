@@ -33,31 +33,28 @@ Text WithQuoteMarkersReplaced(const Text& pattern) {
 
 }  // namespace
 
-// What one Create made. Never changed afterwards, so copies can share it.
+// What one Create made. Never changed afterwards, so copies can share it. The searched text is
+// kept once, by the matches too: its engine form, terminator included.
 struct RegexObject::State {
   std::unique_ptr<RegexEngine> engine;
+  std::shared_ptr<const std::u16string> searched;
   std::shared_ptr<const MatchCollection> matches;
 };
 
 RegexObject::RegexObject() { SetUpEngineThread(); }
 
-RegexObject::RegexObject(const RegexObject& other)
-    : state_(other.state_), searchedText_(other.searchedText_) {
+RegexObject::RegexObject(const RegexObject& other) : state_(other.state_) {
   // A copy tears down once when it goes, so it sets up once as well.
   SetUpEngineThread();
 }
 
 RegexObject& RegexObject::operator=(const RegexObject& other) {
-  if (this != &other) {
-    state_ = other.state_;
-    searchedText_ = other.searchedText_;
-  }
+  if (this != &other) state_ = other.state_;
   return *this;
 }
 
 RegexObject::~RegexObject() {
   state_.reset();
-  searchedText_.clear();
   TearDownEngineThread();
 }
 
@@ -72,8 +69,8 @@ bool RegexObject::Create(const Text& pattern, const Text& text, std::optional<bo
   state->engine->SetGlobal(global.value_or(true));
   state->engine->SetPattern(EngineStringOfText(
       quoteMarker.value_or(false) ? WithQuoteMarkersReplaced(pattern) : pattern));
-  searchedText_ = GbkToWide(text);
-  state->matches = state->engine->Execute(EngineStringOfWide(searchedText_));
+  state->searched = std::make_shared<const std::u16string>(SearchedEngineString(text));
+  state->matches = state->engine->Execute(state->searched);
   state_ = std::move(state);
   return state_->matches != nullptr;
 }
@@ -86,7 +83,7 @@ Text RegexObject::GetPattern() const {
 Text RegexObject::Replace(const Text& replacement) const {
   if (!state_ || !state_->engine) return {};
   const std::optional<std::u16string> replaced =
-      state_->engine->Replace(EngineStringOfWide(searchedText_), EngineStringOfText(replacement));
+      state_->engine->Replace(*state_->searched, EngineStringOfText(replacement));
   return replaced ? TextOfEngineString(*replaced) : Text();
 }
 
@@ -95,6 +92,11 @@ int RegexObject::MatchCount() const {
 }
 
 namespace {
+
+// The searched text back in GBK, where positions are counted; empty before any search.
+Text SearchedTextAsGbk(const std::u16string* searched) {
+  return searched != nullptr ? WideToGbk(WideOfEngineString(*searched)) : Text();
+}
 
 // Match `matchIndex` (from 1) of `matches`, nullopt when there is none.
 std::optional<Match> MatchAt(const MatchCollection* matches, int matchIndex) {
@@ -108,7 +110,8 @@ Text RegexObject::MatchText(int matchIndex, int* position) const {
   const std::optional<Match> match = MatchAt(state_ ? state_->matches.get() : nullptr, matchIndex);
   const Text text = match ? WideToGbk(WideOfEngineString(match->Value())) : Text();
   if (position != nullptr) {
-    *position = FindMatchPosition(WideToGbk(searchedText_), match ? match->FirstIndex() : 0, text);
+    *position = FindMatchPosition(SearchedTextAsGbk(state_ ? state_->searched.get() : nullptr),
+                                  match ? match->FirstIndex() : 0, text);
   }
   return text;
 }
@@ -119,7 +122,8 @@ Text RegexObject::SubMatchText(int matchIndex, int subMatchIndex, int* position)
   if (match && subMatchIndex >= 1) group = match->SubMatches().Item(subMatchIndex - 1);
   const Text text = group ? TextOfEngineString(*group) : Text();
   if (position != nullptr) {
-    *position = FindMatchPosition(WideToGbk(searchedText_), match ? match->FirstIndex() : 0, text);
+    *position = FindMatchPosition(SearchedTextAsGbk(state_ ? state_->searched.get() : nullptr),
+                                  match ? match->FirstIndex() : 0, text);
   }
   return text;
 }

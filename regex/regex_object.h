@@ -31,8 +31,8 @@ class RegexObject {
 
  private:
   struct State;
-  std::shared_ptr<State> state_;  // the engine and its matches, shared by copies
-  Bytes searchedText_;            // wide form of the last searched text, terminator included
+  // The engine, the last searched text and its matches, shared by copies.
+  std::shared_ptr<const State> state_;
 };
 
 }  // namespace vorlane

@@ -161,6 +161,26 @@ INSTANTIATE_TEST_SUITE_P(LoneSurrogates, EngineSearch,
                                                       {{0, u""}, {1, u""}, {2, u""}}}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// The subject's UTF-16 is checked once, in blocks; a lone surrogate anywhere in a long subject,
+// at either edge of a block too, must send the search to the code that tolerates it: it matches
+// nothing there, and everything around it is still searched.
+TEST(EngineLoneSurrogates, FoundAnywhereInALongSubject) {
+  RegexEngine engine;
+  Apply(engine, u"[\\s\\S]", {});
+  constexpr std::size_t kLength = 1000;
+  for (const std::size_t at : {0u, 1u, 255u, 256u, 257u, 511u, 512u, 700u, 998u, 999u}) {
+    for (const char16_t lone : {u'\xd800', u'\xdfff'}) {
+      std::u16string subject(kLength, u'a');
+      subject[at] = lone;
+      const auto matches = engine.Execute(subject);
+      ASSERT_NE(matches, nullptr) << at;
+      ASSERT_EQ(matches->Count(), static_cast<int>(kLength - 1)) << at;
+      const std::size_t next = at == kLength - 1 ? at - 1 : at;
+      EXPECT_EQ(matches->Item(static_cast<int>(next))->FirstIndex(), next + (next == at)) << at;
+    }
+  }
+}
+
 TEST(EngineGroups, UnsetGroupReadsEmptyAndIndexesOutsideGiveNothing) {
   RegexEngine engine;
   Apply(engine, u"(a)|(b)", {});

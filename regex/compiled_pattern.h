@@ -1,0 +1,26 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string_view>
+
+#include "pcre2_owners.h"
+
+namespace vorlane {
+
+// A pattern compiled (and JIT-compiled where the JIT takes it) for the engine. Never changed once
+// made: PCRE2 lets several searches, on any threads, use one compiled pattern at once, each with
+// its own match data.
+struct CompiledPattern {
+  Pcre2Code code;
+  int groupCount = 0;
+};
+
+// `pattern` compiled with `options` and the line-feed newline convention; null when PCRE2 rejects
+// it. With PCRE2_MULTILINE the anchors are rewritten to stand at carriage returns too, and the
+// pattern as written has to compile as well, since the rewrite would accept a quantified anchor.
+std::shared_ptr<const CompiledPattern> CompilePattern(std::u16string_view pattern,
+                                                      std::uint32_t options);
+
+}  // namespace vorlane
