@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "code_page.h"
+#include "curl_handles.h"
 #include "fetch_text.h"
 #include "harvest_listing_page.h"
 #include "http_lifecycle.h"
@@ -114,12 +115,6 @@ void BM_HarvestListingPage(benchmark::State& state) {
   ReportPerRow(state, cpu, harvestPerRow);
 }
 
-struct CurlEasyFree {
-  void operator()(CURL* easy) const { curl_easy_cleanup(easy); }
-};
-struct CurlSlistFree {
-  void operator()(curl_slist* list) const { curl_slist_free_all(list); }
-};
 struct CurlShareFree {
   void operator()(CURLSH* share) const { curl_share_cleanup(share); }
 };
@@ -137,13 +132,13 @@ int KeepGoing(void*, curl_off_t, curl_off_t, curl_off_t, curl_off_t) { return 0;
 // protocol lists, the agent and the default header lines, the cookie engine on a share, the
 // progress callback through which an abort would come.
 std::string BareFetch(const std::string& url, CURLSH* cookies) {
-  std::unique_ptr<CURL, CurlEasyFree> easy(curl_easy_init());
-  std::unique_ptr<curl_slist, CurlSlistFree> headers;
+  const vorlane::CurlEasy easy(curl_easy_init());
+  vorlane::CurlList headers;
   const std::vector<std::string> lines = {"Accept: */*", "Referer: " + url,
                                           "Accept-Language: zh-cn",
                                           "Content-Type: application/x-www-form-urlencoded"};
   for (const std::string& line : lines) {
-    headers.reset(curl_slist_append(headers.release(), line.c_str()));
+    vorlane::AppendCurlLine(headers, line.c_str());
   }
   std::string body;
   CURL* e = easy.get();

@@ -24,6 +24,7 @@
 #include <string>
 #include <vector>
 
+#include "curl_handles.h"
 #include "fetch_text.h"
 #include "http_lifecycle.h"
 #include "test_http_routes.h"
@@ -82,7 +83,8 @@ std::size_t AppendBody(char* data, std::size_t size, std::size_t count, void* bo
 // The baseline: what a plain libcurl program does for one page with a fresh connection.
 std::size_t BareCurlFetch(const std::string& url) {
   std::string body;
-  CURL* easy = curl_easy_init();
+  const vorlane::CurlEasy owner(curl_easy_init());
+  CURL* easy = owner.get();
   curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
   curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &AppendBody);
   curl_easy_setopt(easy, CURLOPT_WRITEDATA, &body);
@@ -90,7 +92,6 @@ std::size_t BareCurlFetch(const std::string& url) {
   curl_easy_setopt(easy, CURLOPT_FORBID_REUSE, 1L);
   curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
   curl_easy_perform(easy);
-  curl_easy_cleanup(easy);
   return body.size();
 }
 

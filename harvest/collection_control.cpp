@@ -15,11 +15,6 @@ constexpr std::int32_t kWorkersPerStart = 3;
 CollectionControl::CollectionControl(RowHandOver& rows, HarvestSettings settings)
     : context_{pageCounter_, rows, settings} {}
 
-CollectionControl::~CollectionControl() {
-  threads_.StopAll();
-  threads_.JoinAll();
-}
-
 template <typename Act>
 void CollectionControl::ForFirstWorkers(Act act) {
   const auto first = static_cast<std::size_t>(workerCount_ > 0 ? workerCount_ : 0);

@@ -22,8 +22,6 @@ using HandleList = std::vector<std::shared_ptr<WorkerControl>>;
 class CollectionControl {
  public:
   explicit CollectionControl(RowHandOver& rows, HarvestSettings settings = {});
-  // Ends every worker as EndAllWorkers does, but lets a fetch in flight finish.
-  ~CollectionControl();
   CollectionControl(const CollectionControl&) = delete;
   CollectionControl& operator=(const CollectionControl&) = delete;
 
@@ -55,7 +53,9 @@ class CollectionControl {
   HandleList workerHandles_;
   std::atomic<std::int32_t> pageCounter_{0};
   HarvestContext context_;
-  WorkerThreads threads_;  // last: its threads use the members above until they are joined
+  // Last, so destroyed first: it ends every worker as EndAllWorkers does, but lets a fetch in
+  // flight finish, while the members above that its threads use still live.
+  WorkerThreads threads_;
 };
 
 }  // namespace vorlane

@@ -47,11 +47,7 @@ std::optional<HttpSession> OpenSession(const Text& extraHeaders, const Text& pro
 
 void WriteCookieOutputs(const Text& headers, Text* cookies, Text* returnedCookies) {
   Text newCookies = CookiesFromHeaders(headers);
-  if (cookies != nullptr) {
-    Text merged = *cookies;
-    MergeCookies(merged, newCookies);
-    *cookies = merged;
-  }
+  if (cookies != nullptr) MergeCookies(*cookies, newCookies);
   if (returnedCookies != nullptr) *returnedCookies = newCookies;
 }
 

@@ -7,7 +7,6 @@
 namespace vorlane::demo {
 namespace {
 
-constexpr std::string_view kListingPrefix = "/bj/ershouche/?domain=bj&url=ershouche&d=&page=";
 constexpr std::string_view kAdPrefix = "/ad/";
 constexpr std::string_view kAdSuffix = ".html";
 
@@ -123,8 +122,8 @@ std::string AdvertisementPage(std::int64_t id) {
 }
 
 std::optional<std::int64_t> ListingPageNumber(std::string_view target) {
-  if (!target.starts_with(kListingPrefix)) return std::nullopt;
-  return ParseNumber(target.substr(kListingPrefix.size()));
+  if (!target.starts_with(kListingTargetPrefix)) return std::nullopt;
+  return ParseNumber(target.substr(kListingTargetPrefix.size()));
 }
 
 std::optional<std::int64_t> AdvertisementId(std::string_view target) {

@@ -10,6 +10,10 @@ namespace vorlane::demo {
 
 inline constexpr int kLinksPerListingPage = 10;
 
+// The target of a listing page without its page number.
+inline constexpr std::string_view kListingTargetPrefix =
+    "/bj/ershouche/?domain=bj&url=ershouche&d=&page=";
+
 // Listing page `page`: kLinksPerListingPage anchors to advertisements on `hostAndPort`, in UTF-8.
 std::string ListingPage(std::int64_t page, std::string_view hostAndPort);
 

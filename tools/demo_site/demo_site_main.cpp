@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "demo_pages.h"
 #include "demo_routes.h"
 #include "test_http_server.h"
 
@@ -67,8 +68,9 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "demo site: cannot listen on 127.0.0.1:%d\n", port);
     return 1;
   }
-  std::printf("demo site: serving %s/bj/ershouche/?domain=bj&url=ershouche&d=&page=0\n",
-              server.Origin().c_str());
+  const std::string firstListing =
+      server.Origin() + std::string(vorlane::demo::kListingTargetPrefix) + "0";
+  std::printf("demo site: serving %s\n", firstListing.c_str());
   std::fflush(stdout);
   int received = 0;
   sigwait(&endSignals, &received);

@@ -2,7 +2,6 @@
 #include "test_http_server.h"
 
 #include <arpa/inet.h>
-#include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/eventfd.h>
@@ -19,6 +18,7 @@
 #include <mutex>
 #include <thread>
 
+#include "loopback_port.h"
 #include "test_server_connection.h"
 
 namespace vorlane::test {
@@ -232,10 +232,7 @@ bool TestHttpServer::Impl::Bind() {
   if (listenFd < 0) return false;
   const int on = 1;
   setsockopt(listenFd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_port = htons(static_cast<std::uint16_t>(options.port));
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  sockaddr_in address = LoopbackAddress(options.port);
   socklen_t length = sizeof address;
   if (bind(listenFd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
       listen(listenFd, 128) != 0 ||

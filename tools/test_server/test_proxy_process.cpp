@@ -1,9 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "test_proxy_process.h"
 
-#include <arpa/inet.h>
 #include <fcntl.h>
-#include <netinet/in.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/socket.h>
@@ -11,12 +9,9 @@
 #include <unistd.h>
 
 #include <chrono>
-#include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <thread>
-#include <vector>
 
 #include "loopback_port.h"
 #include "test_tls_identity.h"
@@ -29,14 +24,6 @@ namespace {
 
 constexpr const char* kTinyproxy = "/usr/bin/tinyproxy";
 
-sockaddr_in LoopbackAddress(int port) {
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_port = htons(static_cast<std::uint16_t>(port));
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  return address;
-}
-
 bool CanConnect(int port) {
   const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
   if (fd < 0) return false;
@@ -45,15 +32,6 @@ bool CanConnect(int port) {
       connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
   close(fd);
   return connected;
-}
-
-std::string MakeTemporaryFolder() {
-  const char* base = std::getenv("TMPDIR");
-  std::string pattern =
-      std::string(base != nullptr && *base != '\0' ? base : "/tmp") + "/vorlane-proxy-XXXXXX";
-  std::vector<char> path(pattern.begin(), pattern.end());
-  path.push_back('\0');
-  return mkdtemp(path.data()) != nullptr ? std::string(path.data()) : std::string();
 }
 
 std::string Configuration(int port, const std::string& logFile) {
@@ -71,19 +49,13 @@ std::string Configuration(int port, const std::string& logFile) {
 
 }  // namespace
 
-TestProxyProcess::~TestProxyProcess() {
-  Stop();
-  if (!folder_.empty()) {
-    std::error_code ignored;
-    std::filesystem::remove_all(folder_, ignored);
-  }
-}
+TestProxyProcess::~TestProxyProcess() { Stop(); }
 
 bool TestProxyProcess::Start() {
   if (pid_ > 0) return true;
   if (access(kTinyproxy, X_OK) != 0) return false;
-  if (folder_.empty()) folder_ = MakeTemporaryFolder();
-  if (folder_.empty()) return false;
+  if (!folder_ || !folder_->Created()) folder_.emplace("vorlane-proxy");
+  if (!folder_->Created()) return false;
   for (int attempt = 0; attempt < 5; ++attempt) {
     if (StartOnce()) return true;
   }
@@ -92,8 +64,9 @@ bool TestProxyProcess::Start() {
 
 bool TestProxyProcess::StartOnce() {
   port_ = FreeLoopbackPort();
-  const std::string configFile = folder_ + "/tinyproxy.conf";
-  if (port_ == 0 || !WriteTextFile(configFile, Configuration(port_, folder_ + "/tinyproxy.log"))) {
+  const std::string configFile = folder_->File("tinyproxy.conf");
+  if (port_ == 0 ||
+      !WriteTextFile(configFile, Configuration(port_, folder_->File("tinyproxy.log")))) {
     return false;
   }
   posix_spawn_file_actions_t actions;
@@ -138,7 +111,8 @@ void TestProxyProcess::Stop() {
 std::string TestProxyProcess::Address() const { return "127.0.0.1:" + std::to_string(port_); }
 
 std::string TestProxyProcess::Log() const {
-  std::ifstream file(folder_ + "/tinyproxy.log", std::ios::binary);
+  if (!folder_) return {};
+  std::ifstream file(folder_->File("tinyproxy.log"), std::ios::binary);
   std::ostringstream text;
   text << file.rdbuf();
   return text.str();

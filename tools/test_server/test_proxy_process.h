@@ -3,7 +3,10 @@
 
 #include <sys/types.h>
 
+#include <optional>
 #include <string>
+
+#include "temporary_folder.h"
 
 namespace vorlane::test {
 
@@ -13,7 +16,7 @@ namespace vorlane::test {
 class TestProxyProcess {
  public:
   TestProxyProcess() = default;
-  ~TestProxyProcess();  // stops the proxy and removes its folder
+  ~TestProxyProcess();  // stops the proxy; then its folder goes
   TestProxyProcess(const TestProxyProcess&) = delete;
   TestProxyProcess& operator=(const TestProxyProcess&) = delete;
 
@@ -29,7 +32,7 @@ class TestProxyProcess {
   bool StartOnce();
   bool WaitUntilListening();
 
-  std::string folder_;
+  std::optional<TemporaryFolder> folder_;
   pid_t pid_ = -1;
   int port_ = 0;
 };

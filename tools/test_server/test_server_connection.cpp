@@ -34,21 +34,19 @@ bool StopSignal::WaitFor(std::chrono::milliseconds duration) const {
 SslContextOwner MakeServerContext(const TlsIdentity& identity) {
   SslContextOwner context(SSL_CTX_new(TLS_server_method()));
   if (!context) return {};
-  BIO* certificateBio = BIO_new_mem_buf(identity.certificatePem.data(),
-                                        static_cast<int>(identity.certificatePem.size()));
-  BIO* keyBio = BIO_new_mem_buf(identity.privateKeyPem.data(),
-                                static_cast<int>(identity.privateKeyPem.size()));
-  X509* certificate =
-      certificateBio ? PEM_read_bio_X509(certificateBio, nullptr, nullptr, nullptr) : nullptr;
-  EVP_PKEY* key = keyBio ? PEM_read_bio_PrivateKey(keyBio, nullptr, nullptr, nullptr) : nullptr;
-  const bool loaded = certificate != nullptr && key != nullptr &&
-                      SSL_CTX_use_certificate(context.get(), certificate) == 1 &&
-                      SSL_CTX_use_PrivateKey(context.get(), key) == 1;
-  X509_free(certificate);
-  EVP_PKEY_free(key);
-  BIO_free(certificateBio);
-  BIO_free(keyBio);
-  if (!loaded) return {};
+  const BioOwner certificateBio(BIO_new_mem_buf(identity.certificatePem.data(),
+                                                static_cast<int>(identity.certificatePem.size())));
+  const BioOwner keyBio(BIO_new_mem_buf(identity.privateKeyPem.data(),
+                                        static_cast<int>(identity.privateKeyPem.size())));
+  const CertificateOwner certificate(
+      certificateBio ? PEM_read_bio_X509(certificateBio.get(), nullptr, nullptr, nullptr)
+                     : nullptr);
+  const KeyOwner key(keyBio ? PEM_read_bio_PrivateKey(keyBio.get(), nullptr, nullptr, nullptr)
+                            : nullptr);
+  if (!certificate || !key || SSL_CTX_use_certificate(context.get(), certificate.get()) != 1 ||
+      SSL_CTX_use_PrivateKey(context.get(), key.get()) != 1) {
+    return {};
+  }
   return context;
 }
 

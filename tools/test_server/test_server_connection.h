@@ -5,10 +5,10 @@
 
 #include <chrono>
 #include <condition_variable>
-#include <memory>
 #include <mutex>
 #include <string>
 
+#include "openssl_owners.h"
 #include "test_http_server.h"
 
 namespace vorlane::test {
@@ -25,11 +25,6 @@ class StopSignal {
   mutable std::condition_variable raised_;
   bool isRaised_ = false;
 };
-
-struct SslContextFree {
-  void operator()(SSL_CTX* context) const { SSL_CTX_free(context); }
-};
-using SslContextOwner = std::unique_ptr<SSL_CTX, SslContextFree>;
 
 // A server context for `identity`; null when the certificate or key does not load.
 SslContextOwner MakeServerContext(const TlsIdentity& identity);

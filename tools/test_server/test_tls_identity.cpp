@@ -8,25 +8,14 @@
 #include <openssl/x509.h>
 #include <openssl/x509v3.h>
 
+#include <cstdint>
 #include <fstream>
-#include <memory>
+
+#include "openssl_owners.h"
 
 namespace vorlane::test {
 
 namespace {
-
-struct KeyFree {
-  void operator()(EVP_PKEY* key) const { EVP_PKEY_free(key); }
-};
-struct CertificateFree {
-  void operator()(X509* certificate) const { X509_free(certificate); }
-};
-struct BioFree {
-  void operator()(BIO* bio) const { BIO_free(bio); }
-};
-using KeyOwner = std::unique_ptr<EVP_PKEY, KeyFree>;
-using CertificateOwner = std::unique_ptr<X509, CertificateFree>;
-using BioOwner = std::unique_ptr<BIO, BioFree>;
 
 bool AddExtension(X509* certificate, int nid, const char* value) {
   X509V3_CTX context;

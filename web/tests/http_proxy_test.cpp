@@ -18,7 +18,7 @@ using ::testing::HasSubstr;
 using ::testing::Not;
 namespace routes = test::routes;
 
-std::string AsString(const Bytes& bytes) { return std::string(bytes.begin(), bytes.end()); }
+using testing::AsString;
 
 TestServerOptions TlsOptions() {
   TestServerOptions options;

@@ -18,7 +18,7 @@ using ::testing::Not;
 using ::testing::StartsWith;
 namespace routes = test::routes;
 
-std::string AsString(const Bytes& bytes) { return std::string(bytes.begin(), bytes.end()); }
+using testing::AsString;
 
 constexpr char kFinalHead[] =
     "HTTP/1.1 200 OK\r\nContent-Type: text/html; charset=utf-8\r\nContent-Length: 5\r\n\r\n";

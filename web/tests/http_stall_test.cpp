@@ -18,7 +18,7 @@ using std::chrono::seconds;
 using test::TestHttpServer;
 namespace routes = test::routes;
 
-std::string AsString(const Bytes& bytes) { return std::string(bytes.begin(), bytes.end()); }
+using testing::AsString;
 
 const std::string kHeadOf100 = "HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\n";
 

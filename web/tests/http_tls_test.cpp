@@ -15,7 +15,7 @@ using test::TestHttpServer;
 using test::TestServerOptions;
 namespace routes = test::routes;
 
-std::string AsString(const Bytes& bytes) { return std::string(bytes.begin(), bytes.end()); }
+using testing::AsString;
 
 // A TLS server with a certificate made for this test, which no system store trusts.
 class HttpTlsTest : public ::testing::Test {

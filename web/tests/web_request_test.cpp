@@ -1,12 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "web_request.h"
 
-#include <arpa/inet.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include "http_test_support.h"
 #include "loopback_port.h"
@@ -24,7 +20,7 @@ namespace routes = test::routes;
 constexpr char kPage[] = "<html>page</html>";
 const std::string kAgentLine = "User-Agent: Mozilla/4.0 (compatible; MSIE 9.0; Windows NT 6.1)\r\n";
 
-std::string AsString(const Bytes& bytes) { return std::string(bytes.begin(), bytes.end()); }
+using testing::AsString;
 
 // The lines that follow the extra headers of a default call, for this URL.
 std::string DefaultsAfterAccept(const std::string& url) {

@@ -1,0 +1,34 @@
+// SPDX-License-Identifier: MIT
+#include "temporary_folder.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <system_error>
+#include <vector>
+
+namespace vorlane::test {
+
+TemporaryFolder::TemporaryFolder(std::string_view prefix) {
+  const char* base = std::getenv("TMPDIR");
+  std::string pattern = base != nullptr && *base != '\0' ? base : "/tmp";
+  pattern += '/';
+  pattern += prefix;
+  pattern += "-XXXXXX";
+  std::vector<char> path(pattern.begin(), pattern.end());
+  path.push_back('\0');
+  if (mkdtemp(path.data()) != nullptr) path_ = path.data();
+}
+
+TemporaryFolder::~TemporaryFolder() {
+  std::error_code ignored;
+  if (!path_.empty()) std::filesystem::remove_all(path_, ignored);
+}
+
+std::string TemporaryFolder::File(std::string_view name) const {
+  std::string file = path_;
+  file += '/';
+  file += name;
+  return file;
+}
+
+}  // namespace vorlane::test

@@ -1,0 +1,25 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace vorlane::test {
+
+// A new folder "<prefix>-XXXXXX" under $TMPDIR (else /tmp), removed with everything in it when
+// this object goes. Its path is empty when the folder could not be made.
+class TemporaryFolder {
+ public:
+  explicit TemporaryFolder(std::string_view prefix = "vorlane-test");
+  ~TemporaryFolder();
+  TemporaryFolder(const TemporaryFolder&) = delete;
+  TemporaryFolder& operator=(const TemporaryFolder&) = delete;
+
+  bool Created() const { return !path_.empty(); }
+  std::string File(std::string_view name) const;
+
+ private:
+  std::string path_;
+};
+
+}  // namespace vorlane::test
