@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "code_page.h"
+#include "wide_text.h"
 
 namespace vorlane {
 
@@ -16,18 +17,6 @@ bool IsAscii(std::string_view text) {
 
 bool IsHighSurrogate(char16_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
 
-std::u16string UnitsOfGbk(std::string_view gbkText) {
-  const Bytes wide = GbkToWide(Text(gbkText));
-  std::u16string units;
-  units.reserve(wide.size() / 2);
-  for (std::size_t i = 0; i + 1 < wide.size(); i += 2) {
-    const auto unit = static_cast<char16_t>(wide[i] | (wide[i + 1] << 8));
-    if (unit == 0) break;
-    units.push_back(unit);
-  }
-  return units;
-}
-
 }  // namespace
 
 std::u16string CellTextUnits(std::string_view gbkText) {
@@ -36,7 +25,7 @@ std::u16string CellTextUnits(std::string_view gbkText) {
     // ASCII is the same in GBK and UTF-16: most cells (telephone numbers) need no converter.
     units.assign(gbkText.begin(), gbkText.end());
   } else {
-    units = UnitsOfGbk(gbkText);
+    units = UnitsOfWide(GbkToWide(Text(gbkText)));
   }
   if (units.size() > kMaxCellCharacters) {
     std::size_t cut = kMaxCellCharacters;

@@ -45,7 +45,8 @@ void SharedStringTable::Write(BiffStream& stream) const {
   stream.PutU32(UniqueCount());
   for (std::size_t i = 0; i < strings_.size(); ++i) {
     const std::u16string& units = strings_[i];
-    const std::size_t unitSize = FitsCompressed(units) ? 1 : 2;
+    const bool compressed = FitsCompressed(units);
+    const std::size_t unitSize = compressed ? 1 : 2;
     // A string's header never ends a record: it goes on with at least its first character.
     const std::size_t needed = kStringHeaderSize + (units.empty() ? 0 : unitSize);
     if (stream.RoomInRecord() < needed) StartContinue(stream);
@@ -53,14 +54,14 @@ void SharedStringTable::Write(BiffStream& stream) const {
       buckets.push_back({static_cast<std::uint32_t>(stream.Position()),
                          static_cast<std::uint16_t>(stream.Position() - stream.RecordStart())});
     }
-    WriteString(stream, units);
+    WriteString(stream, units, compressed);
   }
   stream.EndRecord();
   WriteExtSst(stream, buckets);
 }
 
-void SharedStringTable::WriteString(BiffStream& stream, const std::u16string& units) const {
-  const bool compressed = FitsCompressed(units);
+void SharedStringTable::WriteString(BiffStream& stream, const std::u16string& units,
+                                    bool compressed) const {
   const std::size_t unitSize = compressed ? 1 : 2;
   const std::uint8_t flags = compressed ? kFlagsCompressed : kFlagsUncompressed;
   stream.PutU16(static_cast<std::uint16_t>(units.size()));

@@ -30,7 +30,8 @@ class SharedStringTable {
   };
 
   std::uint32_t StringsPerBucket() const;
-  void WriteString(BiffStream& stream, const std::u16string& units) const;
+  // `compressed`: every unit is below 0x100 and goes as one byte.
+  void WriteString(BiffStream& stream, const std::u16string& units, bool compressed) const;
   void WriteExtSst(BiffStream& stream, const std::vector<Bucket>& buckets) const;
 
   std::vector<std::u16string> strings_;

@@ -8,17 +8,12 @@
 namespace vorlane {
 namespace {
 
-PCRE2_SPTR UnitsOf(std::u16string_view text) {
-  static constexpr char16_t kEmpty[] = u"";
-  return reinterpret_cast<PCRE2_SPTR>(text.empty() ? kEmpty : text.data());
-}
-
 Pcre2Code CompileCode(std::u16string_view pattern, std::uint32_t options,
                       pcre2_compile_context* context) {
   int error = 0;
   PCRE2_SIZE errorOffset = 0;
   return Pcre2Code(
-      pcre2_compile(UnitsOf(pattern), pattern.size(), options, &error, &errorOffset, context));
+      pcre2_compile(Pcre2Units(pattern), pattern.size(), options, &error, &errorOffset, context));
 }
 
 // Whether the pattern as written compiles with multiline on; case and the tolerance of invalid

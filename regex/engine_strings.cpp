@@ -4,11 +4,11 @@
 #include <algorithm>
 #include <bit>
 #include <cstddef>
-#include <cstdint>
 #include <cstring>
 
 #include "code_page.h"
 #include "thread_converters.h"
+#include "wide_text.h"
 
 namespace vorlane {
 
@@ -55,15 +55,8 @@ std::u16string EngineStringOfWide(const Bytes& wide) {
 }
 
 Bytes WideOfEngineString(std::u16string_view units) {
-  Bytes wide(units.size() * 2);
-  if constexpr (std::endian::native == std::endian::little) {
-    if (!units.empty()) std::memcpy(wide.data(), units.data(), wide.size());
-  } else {
-    for (std::size_t i = 0; i < units.size(); ++i) {
-      wide[2 * i] = static_cast<std::uint8_t>(units[i] & 0xFF);
-      wide[2 * i + 1] = static_cast<std::uint8_t>(units[i] >> 8);
-    }
-  }
+  Bytes wide;
+  AppendUnits(wide, units);
   return wide;
 }
 

@@ -7,6 +7,7 @@
 #include <pcre2.h>
 
 #include <memory>
+#include <string_view>
 
 namespace vorlane {
 
@@ -29,5 +30,12 @@ using Pcre2MatchContext =
                     Pcre2Deleter<pcre2_match_context, pcre2_match_context_free>>;
 using Pcre2JitStack =
     std::unique_ptr<pcre2_jit_stack, Pcre2Deleter<pcre2_jit_stack, pcre2_jit_stack_free>>;
+
+// The units of a pattern or subject as PCRE2 takes them; an empty view may have no data, and
+// PCRE2 wants a pointer even for a length of 0.
+inline PCRE2_SPTR Pcre2Units(std::u16string_view text) {
+  static constexpr char16_t kEmpty[] = u"";
+  return reinterpret_cast<PCRE2_SPTR>(text.empty() ? kEmpty : text.data());
+}
 
 }  // namespace vorlane

@@ -65,21 +65,16 @@ std::size_t NextSearchStart(std::u16string_view subject, std::size_t searchStart
   return at + (pair ? 2 : 1);
 }
 
-PCRE2_SPTR UnitsOf(std::u16string_view text) {
-  static constexpr char16_t kEmpty[] = u"";
-  return reinterpret_cast<PCRE2_SPTR>(text.empty() ? kEmpty : text.data());
-}
-
 // The subject's UTF-16 has been checked once by the caller, so no call checks it again (each
 // check reads the rest of the subject). Where the JIT stack is not enough, the interpreter, which
 // keeps its backtracking on the heap, takes the search over.
 int MatchFrom(const CompiledPattern& compiled, pcre2_match_data* matchData,
               pcre2_match_context* context, std::u16string_view subject, std::size_t start) {
   const std::uint32_t options = PCRE2_NO_UTF_CHECK;
-  int rc = pcre2_match(compiled.code.get(), UnitsOf(subject), subject.size(), start, options,
+  int rc = pcre2_match(compiled.code.get(), Pcre2Units(subject), subject.size(), start, options,
                        matchData, context);
   if (rc == PCRE2_ERROR_JIT_STACKLIMIT) {
-    rc = pcre2_match(compiled.code.get(), UnitsOf(subject), subject.size(), start,
+    rc = pcre2_match(compiled.code.get(), Pcre2Units(subject), subject.size(), start,
                      options | PCRE2_NO_JIT, matchData, context);
   }
   return rc;

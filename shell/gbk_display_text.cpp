@@ -1,27 +1,25 @@
 // SPDX-License-Identifier: MIT
 #include "gbk_display_text.h"
 
-#include <QByteArrayView>
-#include <QStringDecoder>
-#include <QStringEncoder>
+#include "code_page.h"
+#include "wide_text.h"
 
 namespace vorlane {
 
-// Qt hands "GBK" to ICU, whose table is code page 936 (0x80 is the euro sign).
+// Through the program's own converter, so that the window shows a cell exactly as the export
+// writes it (a byte that does not decode is a `?` in both).
 QString DisplayTextFromGbk(const Text& text) {
   if (text.empty()) return {};
-  QStringDecoder decoder("GBK");
-  if (!decoder.isValid()) return QString::fromLatin1(text.data(), qsizetype(text.size()));
-  return decoder.decode(QByteArrayView(text.data(), qsizetype(text.size())));
+  const std::u16string units = UnitsOfWide(GbkToWide(text));
+  return QString::fromUtf16(units.data(), qsizetype(units.size()));
 }
 
 Text GbkFromDisplayText(const QString& text) {
   if (text.isEmpty()) return {};
-  QStringEncoder encoder("GBK");
-  if (!encoder.isValid()) return text.toLatin1().toStdString();
-  const QByteArray bytes = encoder.encode(text);
-  Text result(bytes.constData(), std::size_t(bytes.size()));
-  return result.substr(0, result.find('\0'));
+  Bytes wide;
+  AppendUnits(wide, std::u16string_view(reinterpret_cast<const char16_t*>(text.utf16()),
+                                        std::size_t(text.size())));
+  return WideToGbk(wide);
 }
 
 }  // namespace vorlane

@@ -3,14 +3,13 @@
 
 #include <fcntl.h>
 #include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <utility>
 
-extern char** environ;
+#include "child_process.h"
 
 namespace vorlane {
 
@@ -58,14 +57,6 @@ class SpawnFileActions {
   bool ready_ = false;
 };
 
-int WaitForExit(pid_t pid) {
-  int status = 0;
-  while (waitpid(pid, &status, 0) < 0) {
-    if (errno != EINTR) return -1;
-  }
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
 // Reads to the end, keeping at most `limit` bytes: the child must never block on a full pipe.
 std::string ReadAll(int fd, std::size_t limit) {
   std::string output;
@@ -83,12 +74,6 @@ std::string ReadAll(int fd, std::size_t limit) {
 }  // namespace
 
 std::string ProcessOutput(const std::vector<std::string>& argv, std::size_t limit) {
-  if (argv.empty() || argv.front().empty()) return {};
-  std::vector<char*> args;
-  args.reserve(argv.size() + 1);
-  for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
-  args.push_back(nullptr);
-
   int ends[2];
   if (pipe2(ends, O_CLOEXEC) != 0) return {};
   FileDescriptor readEnd(ends[0]);
@@ -101,8 +86,8 @@ std::string ProcessOutput(const std::vector<std::string>& argv, std::size_t limi
           0) {
     return {};
   }
-  pid_t pid = 0;
-  if (posix_spawnp(&pid, args[0], actions.Get(), nullptr, args.data(), environ) != 0) return {};
+  const pid_t pid = SpawnChild(argv, actions.Get());
+  if (pid < 0) return {};
   writeEnd.Reset();
   std::string output = ReadAll(readEnd.Get(), limit);
   return WaitForExit(pid) == 0 ? output : std::string();

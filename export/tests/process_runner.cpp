@@ -4,14 +4,14 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstdlib>
-#include <cstring>
+
+#include "child_process.h"
 
 extern char** environ;
 
@@ -94,10 +94,7 @@ ProcessResult RunProcess(const std::vector<std::string>& argv,
   ::close(outPipe[0]);
   ::close(errPipe[0]);
   if (spawned != 0) return result;
-  int status = 0;
-  while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-  }
-  result.exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  result.exitStatus = WaitForExit(pid);
   return result;
 }
 
