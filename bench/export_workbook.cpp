@@ -2,7 +2,6 @@
 // Exporting 65,535 contacts (a Chinese name twice and an 11-digit number per row): the program's
 // whole export path beside libxlsxwriter writing the same cells with the "@" format.
 #include <benchmark/benchmark.h>
-#include <stdlib.h>
 #include <xlsxwriter.h>
 
 #include <filesystem>
@@ -12,6 +11,7 @@
 #include "code_page.h"
 #include "on_export_clicked.h"
 #include "result_list.h"
+#include "temporary_folder.h"
 
 namespace vorlane {
 namespace {
@@ -64,26 +64,9 @@ class BenchResultList : public ResultList {
   std::vector<std::vector<Text>> rows_;
 };
 
-class ScratchDir {
- public:
-  ScratchDir() {
-    std::string pattern =
-        (std::filesystem::temp_directory_path() / "vorlane-bench-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) != nullptr) path_ = pattern;
-  }
-  ~ScratchDir() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
-  }
-  const std::string& Path() const { return path_; }
-
- private:
-  std::string path_;
-};
-
 void BM_ExportToXls(benchmark::State& state) {
   BenchResultList list;
-  const ScratchDir dir;
+  const test::TemporaryFolder dir("vorlane-bench");
   long messageTurns = 0;
   // What the window's message processing costs when no message is waiting.
   const std::function<void()> processPendingMessages = [&messageTurns] {
@@ -101,7 +84,7 @@ void BM_ExportToXls(benchmark::State& state) {
 }
 
 void WriteWithXlsxwriter(benchmark::State& state, bool constantMemory) {
-  const ScratchDir dir;
+  const test::TemporaryFolder dir("vorlane-bench");
   const std::string path = dir.Path() + "/contacts.xlsx";
   const std::vector<Row>& rows = Rows();
   for (auto _ : state) {

@@ -7,7 +7,8 @@
 namespace vorlane::test {
 
 // A new folder "<prefix>-XXXXXX" under $TMPDIR (else /tmp), removed with everything in it when
-// this object goes. Its path is empty when the folder could not be made.
+// this object goes, also when a test took its write permission away. Its path is empty when the
+// folder could not be made.
 class TemporaryFolder {
  public:
   explicit TemporaryFolder(std::string_view prefix = "vorlane-test");
@@ -16,6 +17,7 @@ class TemporaryFolder {
   TemporaryFolder& operator=(const TemporaryFolder&) = delete;
 
   bool Created() const { return !path_.empty(); }
+  const std::string& Path() const { return path_; }
   std::string File(std::string_view name) const;
 
  private:
