@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "code_page.h"
-#include "on_export_clicked.h"
-#include "result_list.h"
-#include "temporary_folder.h"
+#include "encoding/code_page.h"
+#include "export/on_export_clicked.h"
+#include "common/result_list.h"
+#include "tools/test_server/temporary_folder.h"
 
 namespace vorlane {
 namespace {

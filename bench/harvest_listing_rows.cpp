@@ -12,13 +12,13 @@
 #include <string>
 #include <vector>
 
-#include "code_page.h"
-#include "curl_handles.h"
-#include "fetch_text.h"
-#include "harvest_listing_page.h"
-#include "http_lifecycle.h"
-#include "regex_object.h"
-#include "test_http_server.h"
+#include "encoding/code_page.h"
+#include "web/curl_handles.h"
+#include "harvest/fetch_text.h"
+#include "harvest/harvest_listing_page.h"
+#include "web/http_lifecycle.h"
+#include "regex/regex_object.h"
+#include "tools/test_server/test_http_server.h"
 
 namespace {
 

@@ -15,10 +15,10 @@
 #include <string>
 #include <thread>
 
-#include "harvest_worker.h"
-#include "http_lifecycle.h"
-#include "test_http_server.h"
-#include "worker_control.h"
+#include "harvest/harvest_worker.h"
+#include "web/http_lifecycle.h"
+#include "tools/test_server/test_http_server.h"
+#include "harvest/worker_control.h"
 
 namespace {
 

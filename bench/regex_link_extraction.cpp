@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "code_page.h"
-#include "regex_object.h"
+#include "encoding/code_page.h"
+#include "regex/regex_object.h"
 
 namespace {
 

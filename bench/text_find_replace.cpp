@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "text_ops.h"
+#include "web/text_ops.h"
 
 namespace {
 

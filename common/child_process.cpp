@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "child_process.h"
+#include "common/child_process.h"
 
 #include <sys/wait.h>
 

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
-#include "desktop_launch.h"
+#include "common/desktop_launch.h"
 
 #include <thread>
 
-#include "child_process.h"
+#include "common/child_process.h"
 
 namespace vorlane {
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include "text_types.h"
+#include "common/text_types.h"
 
 namespace vorlane {
 

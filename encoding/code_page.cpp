@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: MIT
-#include "code_page.h"
+#include "encoding/code_page.h"
 
 #include <string_view>
 #include <utility>
 
-#include "gbk_composition.h"
-#include "thread_converters.h"
-#include "wide_text.h"
+#include "encoding/gbk_composition.h"
+#include "encoding/thread_converters.h"
+#include "encoding/wide_text.h"
 
 namespace vorlane {
 namespace {

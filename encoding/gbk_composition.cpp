@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "gbk_composition.h"
+#include "encoding/gbk_composition.h"
 
 #include <unicode/unorm2.h>
 #include <unicode/ustring.h>

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "icu_converter.h"
+#include "encoding/icu_converter.h"
 
 namespace vorlane {
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "icu_converter.h"
+#include "encoding/icu_converter.h"
 
 #include <unicode/ucnv_cb.h>
 #include <unicode/utf16.h>

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
-#include "thread_converters.h"
+#include "encoding/thread_converters.h"
 
-#include "code_page.h"
+#include "encoding/code_page.h"
 
 namespace vorlane {
 namespace {

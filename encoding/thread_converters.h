@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include "icu_converter.h"
+#include "encoding/icu_converter.h"
 
 namespace vorlane {
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "wide_text.h"
+#include "encoding/wide_text.h"
 
 #include <array>
 #include <bit>

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "application_state.h"
+#include "export/application_state.h"
 
 namespace vorlane {
 

@@ -4,8 +4,8 @@
 #include <memory>
 #include <vector>
 
-#include "desktop_opener.h"
-#include "spreadsheet_workbook.h"
+#include "export/desktop_opener.h"
+#include "export/spreadsheet_workbook.h"
 
 namespace vorlane {
 

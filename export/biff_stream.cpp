@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "biff_stream.h"
+#include "export/biff_stream.h"
 
 namespace vorlane {
 

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <utility>
 
-#include "text_types.h"
+#include "common/text_types.h"
 
 namespace vorlane {
 

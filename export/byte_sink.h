@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "text_types.h"
+#include "common/text_types.h"
 
 namespace vorlane {
 

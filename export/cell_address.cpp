@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "cell_address.h"
+#include "export/cell_address.h"
 
 #include <algorithm>
 

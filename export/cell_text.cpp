@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: MIT
-#include "cell_text.h"
+#include "export/cell_text.h"
 
 #include <algorithm>
 
-#include "code_page.h"
-#include "wide_text.h"
+#include "encoding/code_page.h"
+#include "encoding/wide_text.h"
 
 namespace vorlane {
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "compound_file.h"
+#include "export/compound_file.h"
 
 #include <array>
 #include <cstdint>

@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <string_view>
 
-#include "byte_sink.h"
+#include "export/byte_sink.h"
 
 namespace vorlane {
 

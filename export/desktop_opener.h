@@ -4,7 +4,7 @@
 #include <functional>
 #include <string>
 
-#include "desktop_launch.h"
+#include "common/desktop_launch.h"
 
 namespace vorlane {
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "excel_program.h"
+#include "export/excel_program.h"
 
 namespace vorlane {
 

@@ -3,8 +3,8 @@
 
 #include <memory>
 
-#include "desktop_opener.h"
-#include "spreadsheet_application.h"
+#include "export/desktop_opener.h"
+#include "export/spreadsheet_application.h"
 
 namespace vorlane {
 

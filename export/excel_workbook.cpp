@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "excel_workbook.h"
+#include "export/excel_workbook.h"
 
 namespace vorlane {
 

@@ -4,13 +4,13 @@
 #include <memory>
 #include <string>
 
-#include "excel_program.h"
-#include "sheets_owner.h"
-#include "spreadsheet_range.h"
-#include "spreadsheet_sheets.h"
-#include "spreadsheet_workbooks.h"
-#include "spreadsheet_worksheet.h"
-#include "text_types.h"
+#include "export/excel_program.h"
+#include "export/sheets_owner.h"
+#include "export/spreadsheet_range.h"
+#include "export/spreadsheet_sheets.h"
+#include "export/spreadsheet_workbooks.h"
+#include "export/spreadsheet_worksheet.h"
+#include "common/text_types.h"
 
 namespace vorlane {
 

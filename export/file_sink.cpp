@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "file_sink.h"
+#include "export/file_sink.h"
 
 #include <unistd.h>
 

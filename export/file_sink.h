@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "byte_sink.h"
+#include "export/byte_sink.h"
 
 namespace vorlane {
 

@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: MIT
-#include "on_export_clicked.h"
+#include "export/on_export_clicked.h"
 
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 
-#include "cell_address.h"
+#include "export/cell_address.h"
 
 namespace vorlane {
 

@@ -4,9 +4,9 @@
 #include <functional>
 #include <string>
 
-#include "excel_program.h"
-#include "excel_workbook.h"
-#include "result_list.h"
+#include "export/excel_program.h"
+#include "export/excel_workbook.h"
+#include "common/result_list.h"
 
 namespace vorlane {
 

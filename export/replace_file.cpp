@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "replace_file.h"
+#include "export/replace_file.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -8,7 +8,7 @@
 #include <cerrno>
 #include <chrono>
 
-#include "file_sink.h"
+#include "export/file_sink.h"
 
 namespace vorlane {
 

@@ -4,7 +4,7 @@
 #include <functional>
 #include <string>
 
-#include "byte_sink.h"
+#include "export/byte_sink.h"
 
 namespace vorlane {
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "shared_string_table.h"
+#include "export/shared_string_table.h"
 
 #include <algorithm>
 

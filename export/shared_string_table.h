@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "biff_stream.h"
+#include "export/biff_stream.h"
 
 namespace vorlane {
 

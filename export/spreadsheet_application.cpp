@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
-#include "spreadsheet_application.h"
+#include "export/spreadsheet_application.h"
 
-#include "spreadsheet_sheets.h"
-#include "spreadsheet_workbooks.h"
+#include "export/spreadsheet_sheets.h"
+#include "export/spreadsheet_workbooks.h"
 
 namespace vorlane {
 

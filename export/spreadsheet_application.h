@@ -3,8 +3,8 @@
 
 #include <memory>
 
-#include "application_state.h"
-#include "sheets_owner.h"
+#include "export/application_state.h"
+#include "export/sheets_owner.h"
 
 namespace vorlane {
 

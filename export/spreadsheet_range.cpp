@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "spreadsheet_range.h"
+#include "export/spreadsheet_range.h"
 
 #include <algorithm>
 

@@ -3,9 +3,9 @@
 
 #include <memory>
 
-#include "cell_address.h"
-#include "text_types.h"
-#include "worksheet_cells.h"
+#include "export/cell_address.h"
+#include "common/text_types.h"
+#include "export/worksheet_cells.h"
 
 namespace vorlane {
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
-#include "spreadsheet_sheets.h"
+#include "export/spreadsheet_sheets.h"
 
-#include "spreadsheet_workbook.h"
+#include "export/spreadsheet_workbook.h"
 
 namespace vorlane {
 

@@ -3,7 +3,7 @@
 
 #include <memory>
 
-#include "spreadsheet_worksheet.h"
+#include "export/spreadsheet_worksheet.h"
 
 namespace vorlane {
 

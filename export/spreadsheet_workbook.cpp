@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
-#include "spreadsheet_workbook.h"
+#include "export/spreadsheet_workbook.h"
 
-#include "replace_file.h"
-#include "spreadsheet_sheets.h"
+#include "export/replace_file.h"
+#include "export/spreadsheet_sheets.h"
 
 namespace vorlane {
 

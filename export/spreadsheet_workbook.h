@@ -4,8 +4,8 @@
 #include <memory>
 #include <string>
 
-#include "sheets_owner.h"
-#include "xls_writer.h"
+#include "export/sheets_owner.h"
+#include "export/xls_writer.h"
 
 namespace vorlane {
 

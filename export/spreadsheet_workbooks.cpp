@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "spreadsheet_workbooks.h"
+#include "export/spreadsheet_workbooks.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "application_state.h"
+#include "export/application_state.h"
 
 namespace vorlane {
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
-#include "spreadsheet_worksheet.h"
+#include "export/spreadsheet_worksheet.h"
 
-#include "spreadsheet_workbook.h"
+#include "export/spreadsheet_workbook.h"
 
 namespace vorlane {
 

@@ -4,9 +4,9 @@
 #include <memory>
 #include <string>
 
-#include "spreadsheet_range.h"
-#include "text_types.h"
-#include "worksheet_cells.h"
+#include "export/spreadsheet_range.h"
+#include "common/text_types.h"
+#include "export/worksheet_cells.h"
 
 namespace vorlane {
 

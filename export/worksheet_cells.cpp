@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "worksheet_cells.h"
+#include "export/worksheet_cells.h"
 
 namespace vorlane {
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "text_types.h"
+#include "common/text_types.h"
 
 namespace vorlane {
 

@@ -1,15 +1,15 @@
 // SPDX-License-Identifier: MIT
-#include "xls_writer.h"
+#include "export/xls_writer.h"
 
 #include <algorithm>
 #include <string_view>
 #include <unordered_map>
 
-#include "biff_stream.h"
-#include "cell_address.h"
-#include "cell_text.h"
-#include "compound_file.h"
-#include "shared_string_table.h"
+#include "export/biff_stream.h"
+#include "export/cell_address.h"
+#include "export/cell_text.h"
+#include "export/compound_file.h"
+#include "export/shared_string_table.h"
 
 namespace vorlane {
 

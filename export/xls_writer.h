@@ -4,8 +4,8 @@
 #include <memory>
 #include <vector>
 
-#include "byte_sink.h"
-#include "worksheet_cells.h"
+#include "export/byte_sink.h"
+#include "export/worksheet_cells.h"
 
 namespace vorlane {
 

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
-#include "collection_control.h"
+#include "harvest/collection_control.h"
 
 #include <cstddef>
 
-#include "http_lifecycle.h"
+#include "web/http_lifecycle.h"
 
 namespace vorlane {
 namespace {

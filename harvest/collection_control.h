@@ -6,10 +6,10 @@
 #include <memory>
 #include <vector>
 
-#include "harvest_worker.h"
-#include "result_list.h"
-#include "worker_control.h"
-#include "worker_threads.h"
+#include "harvest/harvest_worker.h"
+#include "common/result_list.h"
+#include "harvest/worker_control.h"
+#include "harvest/worker_threads.h"
 
 namespace vorlane {
 

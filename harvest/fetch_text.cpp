@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
-#include "fetch_text.h"
+#include "harvest/fetch_text.h"
 
 #include <cstring>
 
-#include "web_request.h"
+#include "web/web_request.h"
 
 namespace vorlane {
 

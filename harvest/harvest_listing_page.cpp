@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
-#include "harvest_listing_page.h"
+#include "harvest/harvest_listing_page.h"
 
-#include "code_page.h"
-#include "fetch_text.h"
-#include "regex_object.h"
+#include "encoding/code_page.h"
+#include "harvest/fetch_text.h"
+#include "regex/regex_object.h"
 
 namespace vorlane {
 namespace {

@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: MIT
-#include "harvest_worker.h"
+#include "harvest/harvest_worker.h"
 
 #include <cstdint>
 #include <string>
 
-#include "code_page.h"
-#include "fetch_text.h"
-#include "harvest_listing_page.h"
-#include "worker_safe_point.h"
+#include "encoding/code_page.h"
+#include "harvest/fetch_text.h"
+#include "harvest/harvest_listing_page.h"
+#include "harvest/worker_safe_point.h"
 
 namespace vorlane {
 namespace {

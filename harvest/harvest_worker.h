@@ -5,10 +5,10 @@
 #include <chrono>
 #include <cstdint>
 
-#include "listing_base_url.h"
-#include "result_list.h"
-#include "text_types.h"
-#include "worker_control.h"
+#include "harvest/listing_base_url.h"
+#include "common/result_list.h"
+#include "common/text_types.h"
+#include "harvest/worker_control.h"
 
 namespace vorlane {
 

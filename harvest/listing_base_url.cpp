@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "listing_base_url.h"
+#include "harvest/listing_base_url.h"
 
 #ifndef VORLANE_LISTING_HOST
 #error "VORLANE_LISTING_HOST must name the site's host (host or host:port)"

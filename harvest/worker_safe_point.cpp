@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "worker_safe_point.h"
+#include "harvest/worker_safe_point.h"
 
 namespace vorlane {
 namespace {

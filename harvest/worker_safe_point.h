@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include "worker_control.h"
+#include "harvest/worker_control.h"
 
 namespace vorlane {
 

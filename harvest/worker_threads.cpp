@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "worker_threads.h"
+#include "harvest/worker_threads.h"
 
 #include <algorithm>
 #include <system_error>

@@ -7,8 +7,8 @@
 #include <thread>
 #include <vector>
 
-#include "harvest_worker.h"
-#include "worker_control.h"
+#include "harvest/harvest_worker.h"
+#include "harvest/worker_control.h"
 
 namespace vorlane {
 

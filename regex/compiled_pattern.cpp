@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
-#include "compiled_pattern.h"
+#include "regex/compiled_pattern.h"
 
 #include <string>
 
-#include "line_anchors.h"
+#include "regex/line_anchors.h"
 
 namespace vorlane {
 namespace {

@@ -5,7 +5,7 @@
 #include <memory>
 #include <string_view>
 
-#include "pcre2_owners.h"
+#include "regex/pcre2_owners.h"
 
 namespace vorlane {
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "compiled_pattern_cache.h"
+#include "regex/compiled_pattern_cache.h"
 
 #include <algorithm>
 #include <utility>

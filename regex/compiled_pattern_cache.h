@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "compiled_pattern.h"
+#include "regex/compiled_pattern.h"
 
 namespace vorlane {
 

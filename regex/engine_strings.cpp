@@ -1,14 +1,14 @@
 // SPDX-License-Identifier: MIT
-#include "engine_strings.h"
+#include "regex/engine_strings.h"
 
 #include <algorithm>
 #include <bit>
 #include <cstddef>
 #include <cstring>
 
-#include "code_page.h"
-#include "thread_converters.h"
-#include "wide_text.h"
+#include "encoding/code_page.h"
+#include "encoding/thread_converters.h"
+#include "encoding/wide_text.h"
 
 namespace vorlane {
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "engine_thread_setup.h"
+#include "regex/engine_thread_setup.h"
 
 namespace vorlane {
 namespace {

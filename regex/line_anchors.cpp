@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "line_anchors.h"
+#include "regex/line_anchors.h"
 
 #include <algorithm>
 #include <cstddef>

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "match_collection.h"
+#include "regex/match_collection.h"
 
 #include <climits>
 #include <utility>

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "position_search.h"
+#include "regex/position_search.h"
 
 #include <climits>
 

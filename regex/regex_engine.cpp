@@ -1,14 +1,14 @@
 // SPDX-License-Identifier: MIT
-#include "regex_engine.h"
+#include "regex/regex_engine.h"
 
 #include <algorithm>
 #include <span>
 #include <utility>
 #include <vector>
 
-#include "compiled_pattern_cache.h"
-#include "replacement_expansion.h"
-#include "thread_match_context.h"
+#include "regex/compiled_pattern_cache.h"
+#include "regex/replacement_expansion.h"
+#include "regex/thread_match_context.h"
 
 namespace vorlane {
 namespace {

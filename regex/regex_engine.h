@@ -7,8 +7,8 @@
 #include <string>
 #include <string_view>
 
-#include "compiled_pattern.h"
-#include "match_collection.h"
+#include "regex/compiled_pattern.h"
+#include "regex/match_collection.h"
 
 namespace vorlane {
 

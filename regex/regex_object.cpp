@@ -1,15 +1,15 @@
 // SPDX-License-Identifier: MIT
-#include "regex_object.h"
+#include "regex/regex_object.h"
 
 #include <string_view>
 #include <utility>
 
-#include "code_page.h"
-#include "engine_strings.h"
-#include "engine_thread_setup.h"
-#include "match_collection.h"
-#include "position_search.h"
-#include "regex_engine.h"
+#include "encoding/code_page.h"
+#include "regex/engine_strings.h"
+#include "regex/engine_thread_setup.h"
+#include "regex/match_collection.h"
+#include "regex/position_search.h"
+#include "regex/regex_engine.h"
 
 namespace vorlane {
 namespace {

@@ -4,7 +4,7 @@
 #include <memory>
 #include <optional>
 
-#include "text_types.h"
+#include "common/text_types.h"
 
 namespace vorlane {
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "replacement_expansion.h"
+#include "regex/replacement_expansion.h"
 
 #include <algorithm>
 

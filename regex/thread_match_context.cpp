@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
-#include "thread_match_context.h"
+#include "regex/thread_match_context.h"
 
 #include <cstddef>
 
-#include "regex_engine.h"
+#include "regex/regex_engine.h"
 
 namespace vorlane {
 namespace {

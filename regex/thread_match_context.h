@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include "pcre2_owners.h"
+#include "regex/pcre2_owners.h"
 
 namespace vorlane {
 

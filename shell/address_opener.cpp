@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: MIT
-#include "address_opener.h"
+#include "shell/address_opener.h"
 
 #include <fstream>
 #include <thread>
 
-#include "desktop_entry_command.h"
-#include "desktop_launch.h"
-#include "process_output.h"
+#include "shell/desktop_entry_command.h"
+#include "common/desktop_launch.h"
+#include "shell/process_output.h"
 
 namespace vorlane {
 

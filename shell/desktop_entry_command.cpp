@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "desktop_entry_command.h"
+#include "shell/desktop_entry_command.h"
 
 #include <cstdlib>
 #include <filesystem>

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "exit_cleanup.h"
+#include "shell/exit_cleanup.h"
 
 #include <mutex>
 

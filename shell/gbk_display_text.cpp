@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
-#include "gbk_display_text.h"
+#include "shell/gbk_display_text.h"
 
-#include "code_page.h"
-#include "wide_text.h"
+#include "encoding/code_page.h"
+#include "encoding/wide_text.h"
 
 namespace vorlane {
 

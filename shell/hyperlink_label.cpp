@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
-#include "hyperlink_label.h"
+#include "shell/hyperlink_label.h"
 
 #include <QMouseEvent>
 
-#include "address_opener.h"
+#include "shell/address_opener.h"
 
 namespace vorlane {
 

@@ -1,4 +1,4 @@
 // SPDX-License-Identifier: MIT
-#include "program_entry.h"
+#include "shell/program_entry.h"
 
 int main() { return vorlane::ProgramEntry(); }

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "main_window.h"
+#include "shell/main_window.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -8,11 +8,11 @@
 #include <QScreen>
 #include <QShortcut>
 
-#include "hyperlink_label.h"
-#include "non_visual_component.h"
-#include "result_list_model.h"
-#include "result_list_view.h"
-#include "window_row_hand_over.h"
+#include "shell/hyperlink_label.h"
+#include "shell/non_visual_component.h"
+#include "shell/result_list_model.h"
+#include "shell/result_list_view.h"
+#include "shell/window_row_hand_over.h"
 
 namespace vorlane {
 

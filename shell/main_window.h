@@ -4,8 +4,8 @@
 #include <QWidget>
 #include <memory>
 
-#include "button_handlers.h"
-#include "result_list.h"
+#include "shell/button_handlers.h"
+#include "common/result_list.h"
 
 class QPushButton;
 

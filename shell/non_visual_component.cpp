@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "non_visual_component.h"
+#include "shell/non_visual_component.h"
 
 namespace vorlane {
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "process_output.h"
+#include "shell/process_output.h"
 
 #include <fcntl.h>
 #include <spawn.h>
@@ -9,7 +9,7 @@
 #include <cerrno>
 #include <utility>
 
-#include "child_process.h"
+#include "common/child_process.h"
 
 namespace vorlane {
 

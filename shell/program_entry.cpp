@@ -1,18 +1,18 @@
 // SPDX-License-Identifier: MIT
-#include "program_entry.h"
+#include "shell/program_entry.h"
 
 #include <QApplication>
 #include <cstdlib>
 #include <memory>
 
-#include "collection_control.h"
-#include "exit_cleanup.h"
-#include "http_lifecycle.h"
-#include "main_window.h"
-#include "non_visual_component.h"
-#include "on_export_clicked.h"
-#include "program_wiring.h"
-#include "run_directory.h"
+#include "harvest/collection_control.h"
+#include "shell/exit_cleanup.h"
+#include "web/http_lifecycle.h"
+#include "shell/main_window.h"
+#include "shell/non_visual_component.h"
+#include "export/on_export_clicked.h"
+#include "shell/program_wiring.h"
+#include "shell/run_directory.h"
 
 namespace vorlane {
 

@@ -3,7 +3,7 @@
 
 #include <functional>
 
-#include "button_handlers.h"
+#include "shell/button_handlers.h"
 
 namespace vorlane {
 

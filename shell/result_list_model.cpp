@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
-#include "result_list_model.h"
+#include "shell/result_list_model.h"
 
 #include <climits>
 
-#include "gbk_display_text.h"
+#include "shell/gbk_display_text.h"
 
 namespace vorlane {
 

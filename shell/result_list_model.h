@@ -5,8 +5,8 @@
 #include <array>
 #include <deque>
 
-#include "result_list.h"
-#include "text_types.h"
+#include "common/result_list.h"
+#include "common/text_types.h"
 
 namespace vorlane {
 

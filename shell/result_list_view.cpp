@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
-#include "result_list_view.h"
+#include "shell/result_list_view.h"
 
 #include <QHeaderView>
 
-#include "result_list_model.h"
+#include "shell/result_list_model.h"
 
 namespace vorlane {
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "run_directory.h"
+#include "shell/run_directory.h"
 
 #include <filesystem>
 #include <system_error>

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "window_row_hand_over.h"
+#include "shell/window_row_hand_over.h"
 
 #include <QMetaObject>
 #include <QThread>

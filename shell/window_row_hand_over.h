@@ -6,7 +6,7 @@
 #include <memory>
 #include <mutex>
 
-#include "result_list.h"
+#include "common/result_list.h"
 
 namespace vorlane {
 

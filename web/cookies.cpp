@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: MIT
-#include "cookies.h"
+#include "web/cookies.h"
 
 #include <string_view>
 #include <unordered_set>
 
-#include "text_ops.h"
+#include "web/text_ops.h"
 
 namespace vorlane {
 namespace {

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
-#include "curl_share.h"
+#include "web/curl_share.h"
 
-#include "http_lifecycle.h"
+#include "web/http_lifecycle.h"
 
 namespace vorlane {
 

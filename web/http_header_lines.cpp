@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "http_header_lines.h"
+#include "web/http_header_lines.h"
 
 #include <algorithm>
 #include <string_view>

@@ -1,17 +1,17 @@
 // SPDX-License-Identifier: MIT
-#include "http_layer.h"
+#include "web/http_layer.h"
 
 #include <curl/curl.h>
 
 #include <algorithm>
 #include <cstring>
 
-#include "curl_handles.h"
-#include "http_header_lines.h"
-#include "http_lifecycle.h"
-#include "http_redirect.h"
-#include "http_settings.h"
-#include "http_transfer.h"
+#include "web/curl_handles.h"
+#include "web/http_header_lines.h"
+#include "web/http_lifecycle.h"
+#include "web/http_redirect.h"
+#include "web/http_settings.h"
+#include "web/http_transfer.h"
 
 namespace vorlane {
 

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "http_proxy_list.h"
-#include "http_response.h"
-#include "text_types.h"
+#include "web/http_proxy_list.h"
+#include "web/http_response.h"
+#include "common/text_types.h"
 
 // The HTTP layer that stands in for the platform's Internet functions, with the same steps:
 // open (agent, proxy), connect (host, port), open a request (verb, object, flags), send (header

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "http_lifecycle.h"
+#include "web/http_lifecycle.h"
 
 #include <curl/curl.h>
 
@@ -8,8 +8,8 @@
 #include <mutex>
 #include <vector>
 
-#include "http_abort.h"
-#include "http_test_seams.h"
+#include "web/http_abort.h"
+#include "web/http_test_seams.h"
 
 namespace vorlane {
 

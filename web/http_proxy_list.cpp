@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
-#include "http_proxy_list.h"
+#include "web/http_proxy_list.h"
 
-#include "text_ops.h"
+#include "web/text_ops.h"
 
 namespace vorlane {
 

@@ -4,7 +4,7 @@
 #include <optional>
 #include <string_view>
 
-#include "text_types.h"
+#include "common/text_types.h"
 
 namespace vorlane {
 

@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: MIT
-#include "http_redirect.h"
+#include "web/http_redirect.h"
 
 #include <curl/curl.h>
 
 #include <string_view>
 
-#include "curl_handles.h"
+#include "web/curl_handles.h"
 
 namespace vorlane {
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "http_response.h"
+#include "web/http_response.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: MIT
-#include "http_settings.h"
+#include "web/http_settings.h"
 
 #include <algorithm>
 #include <mutex>
 
-#include "http_test_seams.h"
+#include "web/http_test_seams.h"
 
 namespace vorlane {
 

@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: MIT
-#include "http_transfer.h"
+#include "web/http_transfer.h"
 
 #include <curl/curl.h>
 
-#include "curl_handles.h"
-#include "curl_share.h"
-#include "http_abort.h"
-#include "http_redirect.h"
+#include "web/curl_handles.h"
+#include "web/curl_share.h"
+#include "web/http_abort.h"
+#include "web/http_redirect.h"
 
 namespace vorlane {
 

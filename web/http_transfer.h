@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "http_response.h"
-#include "http_settings.h"
-#include "text_types.h"
+#include "web/http_response.h"
+#include "web/http_settings.h"
+#include "common/text_types.h"
 
 namespace vorlane {
 

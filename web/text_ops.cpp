@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "text_ops.h"
+#include "web/text_ops.h"
 
 #include <algorithm>
 #include <array>

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
-#include "url_parts.h"
+#include "web/url_parts.h"
 
-#include "text_ops.h"
+#include "web/text_ops.h"
 
 namespace vorlane {
 namespace {

@@ -3,7 +3,7 @@
 
 #include <optional>
 
-#include "text_types.h"
+#include "common/text_types.h"
 
 namespace vorlane {
 

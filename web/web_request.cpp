@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: MIT
-#include "web_request.h"
+#include "web/web_request.h"
 
-#include "cookies.h"
-#include "http_layer.h"
-#include "text_ops.h"
-#include "url_parts.h"
-#include "web_request_steps.h"
+#include "web/cookies.h"
+#include "web/http_layer.h"
+#include "web/text_ops.h"
+#include "web/url_parts.h"
+#include "web/web_request_steps.h"
 
 namespace vorlane {
 

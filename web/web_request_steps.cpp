@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
-#include "web_request_steps.h"
+#include "web/web_request_steps.h"
 
-#include "http_layer.h"
-#include "text_ops.h"
+#include "web/http_layer.h"
+#include "web/text_ops.h"
 
 namespace vorlane {
 

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "text_types.h"
+#include "common/text_types.h"
 
 // The pure steps of WebRequest, kept apart so that each can be checked on its own.
 namespace vorlane {

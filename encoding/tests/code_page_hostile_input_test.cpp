@@ -6,8 +6,8 @@
 #include <random>
 #include <string>
 
-#include "code_page.h"
-#include "test_bytes.h"
+#include "encoding/code_page.h"
+#include "encoding/tests/test_bytes.h"
 
 namespace vorlane {
 namespace {

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "code_page.h"
+#include "encoding/code_page.h"
 
 namespace vorlane {
 namespace {

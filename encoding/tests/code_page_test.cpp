@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: MIT
-#include "code_page.h"
+#include "encoding/code_page.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "test_bytes.h"
+#include "encoding/tests/test_bytes.h"
 
 namespace vorlane {
 namespace {

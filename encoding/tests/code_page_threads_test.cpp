@@ -8,8 +8,8 @@
 #include <thread>
 #include <vector>
 
-#include "code_page.h"
-#include "test_bytes.h"
+#include "encoding/code_page.h"
+#include "encoding/tests/test_bytes.h"
 
 namespace vorlane {
 namespace {

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "text_types.h"
+#include "common/text_types.h"
 
 namespace vorlane::test {
 

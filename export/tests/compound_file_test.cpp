@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: MIT
-#include "compound_file.h"
+#include "export/compound_file.h"
 
 #include <string>
 
 #include "gtest/gtest.h"
-#include "temp_dir.h"
-#include "xlrd_reader.h"
+#include "export/tests/temp_dir.h"
+#include "export/tests/xlrd_reader.h"
 
 namespace vorlane {
 namespace {

@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: MIT
 #include <filesystem>
 
-#include "cell_address.h"
-#include "excel_program.h"
-#include "excel_workbook.h"
+#include "export/cell_address.h"
+#include "export/excel_program.h"
+#include "export/excel_workbook.h"
 #include "gmock/gmock.h"
 #include "gtest/gtest.h"
-#include "temp_dir.h"
-#include "xlrd_reader.h"
+#include "export/tests/temp_dir.h"
+#include "export/tests/xlrd_reader.h"
 
 namespace vorlane {
 namespace {

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cstddef>
 
-#include "byte_sink.h"
+#include "export/byte_sink.h"
 
 namespace vorlane::testing {
 

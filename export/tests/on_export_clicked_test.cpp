@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "on_export_clicked.h"
+#include "export/on_export_clicked.h"
 
 #include <fcntl.h>
 #include <linux/fs.h>
@@ -12,10 +12,10 @@
 
 #include "gmock/gmock.h"
 #include "gtest/gtest.h"
-#include "process_runner.h"
-#include "temp_dir.h"
-#include "test_result_list.h"
-#include "xlrd_reader.h"
+#include "export/tests/process_runner.h"
+#include "export/tests/temp_dir.h"
+#include "export/tests/test_result_list.h"
+#include "export/tests/xlrd_reader.h"
 
 namespace vorlane {
 namespace {

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "process_runner.h"
+#include "export/tests/process_runner.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -11,7 +11,7 @@
 #include <cerrno>
 #include <cstdlib>
 
-#include "child_process.h"
+#include "common/child_process.h"
 
 extern char** environ;
 

@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: MIT
-#include "replace_file.h"
+#include "export/replace_file.h"
 
 #include <filesystem>
 #include <stdexcept>
 
-#include "failing_sink.h"
+#include "export/tests/failing_sink.h"
 #include "gmock/gmock.h"
 #include "gtest/gtest.h"
-#include "temp_dir.h"
+#include "export/tests/temp_dir.h"
 
 namespace vorlane {
 namespace {

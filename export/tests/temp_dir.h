@@ -5,7 +5,7 @@
 #include <iterator>
 #include <string>
 
-#include "temporary_folder.h"
+#include "tools/test_server/temporary_folder.h"
 
 namespace vorlane::testing {
 

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "code_page.h"
-#include "result_list.h"
+#include "encoding/code_page.h"
+#include "common/result_list.h"
 
 namespace vorlane::testing {
 

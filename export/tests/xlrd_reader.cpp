@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
-#include "xlrd_reader.h"
+#include "export/tests/xlrd_reader.h"
 
 #include <sstream>
 
-#include "process_runner.h"
+#include "export/tests/process_runner.h"
 
 namespace vorlane::testing {
 

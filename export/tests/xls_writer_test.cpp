@@ -1,17 +1,17 @@
 // SPDX-License-Identifier: MIT
-#include "xls_writer.h"
+#include "export/xls_writer.h"
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
-#include "compound_file.h"
-#include "failing_sink.h"
+#include "export/compound_file.h"
+#include "export/tests/failing_sink.h"
 #include "gtest/gtest.h"
-#include "replace_file.h"
-#include "temp_dir.h"
-#include "test_result_list.h"
-#include "xlrd_reader.h"
+#include "export/replace_file.h"
+#include "export/tests/temp_dir.h"
+#include "export/tests/test_result_list.h"
+#include "export/tests/xlrd_reader.h"
 
 namespace vorlane {
 namespace {

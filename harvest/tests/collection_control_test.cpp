@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "collection_control.h"
+#include "harvest/collection_control.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -12,10 +12,10 @@
 #include <thread>
 #include <vector>
 
-#include "http_test_seams.h"
-#include "listing_site.h"
-#include "recording_rows.h"
-#include "test_http_routes.h"
+#include "web/http_test_seams.h"
+#include "harvest/tests/listing_site.h"
+#include "harvest/tests/recording_rows.h"
+#include "tools/test_server/test_http_routes.h"
 
 namespace vorlane {
 namespace {

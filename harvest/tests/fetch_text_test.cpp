@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: MIT
-#include "fetch_text.h"
+#include "harvest/fetch_text.h"
 
 #include <gtest/gtest.h>
 
-#include "test_http_routes.h"
-#include "test_http_server.h"
+#include "tools/test_server/test_http_routes.h"
+#include "tools/test_server/test_http_server.h"
 
 namespace vorlane {
 namespace {

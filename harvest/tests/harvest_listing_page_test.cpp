@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "harvest_listing_page.h"
+#include "harvest/harvest_listing_page.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -11,12 +11,12 @@
 #include <utility>
 #include <vector>
 
-#include "code_page.h"
-#include "gbk_reference.h"
-#include "loopback_port.h"
-#include "recording_rows.h"
-#include "test_http_routes.h"
-#include "test_http_server.h"
+#include "encoding/code_page.h"
+#include "harvest/tests/gbk_reference.h"
+#include "tools/test_server/loopback_port.h"
+#include "harvest/tests/recording_rows.h"
+#include "tools/test_server/test_http_routes.h"
+#include "tools/test_server/test_http_server.h"
 
 namespace vorlane {
 namespace {

@@ -2,7 +2,7 @@
 // The HTTP layer is initialised once per process, before any worker makes a request.
 #include <gtest/gtest.h>
 
-#include "http_lifecycle.h"
+#include "web/http_lifecycle.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include <thread>
 #include <vector>
 
-#include "harvest_worker.h"
-#include "test_http_server.h"
+#include "harvest/harvest_worker.h"
+#include "tools/test_server/test_http_server.h"
 
 namespace vorlane::harvest_test {
 

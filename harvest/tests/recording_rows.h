@@ -9,8 +9,8 @@
 #include <ostream>
 #include <vector>
 
-#include "result_list.h"
-#include "text_types.h"
+#include "common/result_list.h"
+#include "common/text_types.h"
 
 namespace vorlane::harvest_test {
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "worker_control.h"
+#include "harvest/worker_control.h"
 
 #include <gtest/gtest.h>
 

@@ -1,14 +1,14 @@
 // SPDX-License-Identifier: MIT
 // The engine's strings are made on the GBK converter directly; the code page routines, through
 // wide text, are the reference they must agree with.
-#include "engine_strings.h"
+#include "regex/engine_strings.h"
 
 #include <gtest/gtest.h>
 
 #include <random>
 #include <string>
 
-#include "code_page.h"
+#include "encoding/code_page.h"
 
 namespace vorlane {
 namespace {

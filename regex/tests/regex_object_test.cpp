@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "regex_object.h"
+#include "regex/regex_object.h"
 
 #include <gtest/gtest.h>
 
@@ -7,8 +7,8 @@
 #include <string>
 #include <thread>
 
-#include "code_page.h"
-#include "engine_thread_setup.h"
+#include "encoding/code_page.h"
+#include "regex/engine_thread_setup.h"
 
 namespace vorlane {
 namespace {

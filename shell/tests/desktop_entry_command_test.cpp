@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "desktop_entry_command.h"
+#include "shell/desktop_entry_command.h"
 
 #include <QDir>
 #include <QFile>
@@ -8,8 +8,8 @@
 #include <chrono>
 #include <thread>
 
-#include "address_opener.h"
-#include "shell_test_suites.h"
+#include "shell/address_opener.h"
+#include "shell/tests/shell_test_suites.h"
 
 using Arguments = std::vector<std::string>;
 Q_DECLARE_METATYPE(Arguments)

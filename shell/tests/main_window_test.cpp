@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "main_window.h"
+#include "shell/main_window.h"
 
 #include <QFontDatabase>
 #include <QHeaderView>
@@ -10,9 +10,9 @@
 #include <QTest>
 #include <memory>
 
-#include "hyperlink_label.h"
-#include "non_visual_component.h"
-#include "shell_test_suites.h"
+#include "shell/hyperlink_label.h"
+#include "shell/non_visual_component.h"
+#include "shell/tests/shell_test_suites.h"
 
 using vorlane::MainWindow;
 

@@ -4,9 +4,9 @@
 #include <QTest>
 #include <filesystem>
 
-#include "exit_cleanup.h"
-#include "run_directory.h"
-#include "shell_test_suites.h"
+#include "shell/exit_cleanup.h"
+#include "shell/run_directory.h"
+#include "shell/tests/shell_test_suites.h"
 
 class ProgramEntryPartsTest : public QObject {
   Q_OBJECT

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: MIT
-#include "result_list_model.h"
+#include "shell/result_list_model.h"
 
 #include <QAbstractItemModelTester>
 #include <QTest>
 
-#include "shell_test_suites.h"
+#include "shell/tests/shell_test_suites.h"
 
 using vorlane::ResultListModel;
 using vorlane::Text;

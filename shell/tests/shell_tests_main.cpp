@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include <QApplication>
 
-#include "shell_test_suites.h"
+#include "shell/tests/shell_test_suites.h"
 
 int main(int argc, char** argv) {
   QApplication application(argc, argv);

@@ -6,8 +6,8 @@
 #include <memory>
 #include <thread>
 
-#include "main_window.h"
-#include "shell_test_suites.h"
+#include "shell/main_window.h"
+#include "shell/tests/shell_test_suites.h"
 
 using namespace std::chrono_literals;
 using vorlane::MainWindow;

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "demo_pages.h"
+#include "tools/demo_site/demo_pages.h"
 
 #include <array>
 #include <charconv>

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
-#include "demo_routes.h"
+#include "tools/demo_site/demo_routes.h"
 
 #include <utility>
 
-#include "demo_pages.h"
+#include "tools/demo_site/demo_pages.h"
 
 namespace vorlane::demo {
 namespace {

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "test_http_server.h"
+#include "tools/test_server/test_http_server.h"
 
 namespace vorlane::demo {
 

@@ -8,9 +8,9 @@
 #include <string>
 #include <string_view>
 
-#include "demo_pages.h"
-#include "demo_routes.h"
-#include "test_http_server.h"
+#include "tools/demo_site/demo_pages.h"
+#include "tools/demo_site/demo_routes.h"
+#include "tools/test_server/test_http_server.h"
 
 namespace {
 

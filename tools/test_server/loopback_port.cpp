@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "loopback_port.h"
+#include "tools/test_server/loopback_port.h"
 
 #include <arpa/inet.h>
 #include <sys/socket.h>

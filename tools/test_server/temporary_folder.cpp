@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "temporary_folder.h"
+#include "tools/test_server/temporary_folder.h"
 
 #include <cstdlib>
 #include <filesystem>

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "test_http_messages.h"
+#include "tools/test_server/test_http_messages.h"
 
 namespace vorlane::test {
 

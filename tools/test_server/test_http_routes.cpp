@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "test_http_routes.h"
+#include "tools/test_server/test_http_routes.h"
 
 #include <algorithm>
 

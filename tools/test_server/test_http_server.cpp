@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "test_http_server.h"
+#include "tools/test_server/test_http_server.h"
 
 #include <arpa/inet.h>
 #include <netinet/tcp.h>
@@ -18,8 +18,8 @@
 #include <mutex>
 #include <thread>
 
-#include "loopback_port.h"
-#include "test_server_connection.h"
+#include "tools/test_server/loopback_port.h"
+#include "tools/test_server/test_server_connection.h"
 
 namespace vorlane::test {
 

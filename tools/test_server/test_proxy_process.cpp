@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "test_proxy_process.h"
+#include "tools/test_server/test_proxy_process.h"
 
 #include <fcntl.h>
 #include <signal.h>
@@ -13,8 +13,8 @@
 #include <sstream>
 #include <thread>
 
-#include "loopback_port.h"
-#include "test_tls_identity.h"
+#include "tools/test_server/loopback_port.h"
+#include "tools/test_server/test_tls_identity.h"
 
 extern char** environ;
 

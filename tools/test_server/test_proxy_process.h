@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "temporary_folder.h"
+#include "tools/test_server/temporary_folder.h"
 
 namespace vorlane::test {
 

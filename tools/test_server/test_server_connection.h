@@ -8,8 +8,8 @@
 #include <mutex>
 #include <string>
 
-#include "openssl_owners.h"
-#include "test_http_server.h"
+#include "tools/test_server/openssl_owners.h"
+#include "tools/test_server/test_http_server.h"
 
 namespace vorlane::test {
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "cookies.h"
+#include "web/cookies.h"
 
 #include <gtest/gtest.h>
 

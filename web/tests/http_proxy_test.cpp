@@ -2,12 +2,12 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "http_test_support.h"
-#include "test_http_routes.h"
-#include "test_http_server.h"
-#include "test_proxy_process.h"
-#include "test_tls_identity.h"
-#include "web_request.h"
+#include "web/tests/http_test_support.h"
+#include "tools/test_server/test_http_routes.h"
+#include "tools/test_server/test_http_server.h"
+#include "tools/test_server/test_proxy_process.h"
+#include "tools/test_server/test_tls_identity.h"
+#include "web/web_request.h"
 
 namespace vorlane {
 namespace {

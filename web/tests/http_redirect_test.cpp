@@ -2,10 +2,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "http_test_support.h"
-#include "test_http_routes.h"
-#include "test_http_server.h"
-#include "web_request.h"
+#include "web/tests/http_test_support.h"
+#include "tools/test_server/test_http_routes.h"
+#include "tools/test_server/test_http_server.h"
+#include "web/web_request.h"
 
 namespace vorlane {
 namespace {

@@ -4,10 +4,10 @@
 #include <atomic>
 #include <string>
 
-#include "http_test_seams.h"
-#include "temporary_folder.h"
-#include "test_http_server.h"
-#include "text_types.h"
+#include "web/http_test_seams.h"
+#include "tools/test_server/temporary_folder.h"
+#include "tools/test_server/test_http_server.h"
+#include "common/text_types.h"
 
 namespace vorlane::testing {
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "url_parts.h"
+#include "web/url_parts.h"
 
 #include <gtest/gtest.h>
 

@@ -1,14 +1,14 @@
 // SPDX-License-Identifier: MIT
-#include "web_request.h"
+#include "web/web_request.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "http_test_support.h"
-#include "loopback_port.h"
-#include "test_http_routes.h"
-#include "test_http_server.h"
-#include "web_request_steps.h"
+#include "web/tests/http_test_support.h"
+#include "tools/test_server/loopback_port.h"
+#include "tools/test_server/test_http_routes.h"
+#include "tools/test_server/test_http_server.h"
+#include "web/web_request_steps.h"
 
 namespace vorlane {
 namespace {

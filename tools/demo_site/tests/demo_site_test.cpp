@@ -5,13 +5,13 @@
 #include <string>
 #include <vector>
 
-#include "code_page.h"
-#include "demo_pages.h"
-#include "demo_routes.h"
-#include "fetch_text.h"
-#include "harvest_listing_page.h"
-#include "http_lifecycle.h"
-#include "test_http_server.h"
+#include "encoding/code_page.h"
+#include "tools/demo_site/demo_pages.h"
+#include "tools/demo_site/demo_routes.h"
+#include "harvest/fetch_text.h"
+#include "harvest/harvest_listing_page.h"
+#include "web/http_lifecycle.h"
+#include "tools/test_server/test_http_server.h"
 
 namespace vorlane {
 namespace {
