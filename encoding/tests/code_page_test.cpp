@@ -50,7 +50,7 @@ INSTANTIATE_TEST_SUITE_P(
         Utf8ToAnsiCase{"EncodedSurrogateEachByte", HexText("ED A0 80"), "3F 3F 3F"},
         Utf8ToAnsiCase{"BeyondUnicodeEachByte", HexText("F4 90 80 80"), "3F 3F 3F 3F"},
         Utf8ToAnsiCase{"StopsAtZeroByte", std::string("A\0B", 3), "41"}),
-    [](const testing::TestParamInfo<Utf8ToAnsiCase>& info) { return info.param.name; });
+    [](const testing::TestParamInfo<Utf8ToAnsiCase>& testCase) { return testCase.param.name; });
 
 struct ToWideCase {
   const char* name;
@@ -83,7 +83,7 @@ INSTANTIATE_TEST_SUITE_P(
         ToWideCase{"StopsAtZeroByte", std::string("A\0B", 3), kCodePageUtf8, "41 00 00 00"},
         ToWideCase{"UnknownCodePage", "A", 1252, ""},
         ToWideCase{"UnknownCodePageEmptyText", "", 12345, ""}),
-    [](const testing::TestParamInfo<ToWideCase>& info) { return info.param.name; });
+    [](const testing::TestParamInfo<ToWideCase>& testCase) { return testCase.param.name; });
 
 struct FromWideCase {
   const char* name;
@@ -113,7 +113,7 @@ INSTANTIATE_TEST_SUITE_P(
                     FromWideCase{"NoComposition", "65 00 01 03", kCodePageGbk, "65 3F"},
                     FromWideCase{"EmptyInput", "", kCodePageGbk, ""},
                     FromWideCase{"UnknownCodePage", "41 00", 437, ""}),
-    [](const testing::TestParamInfo<FromWideCase>& info) { return info.param.name; });
+    [](const testing::TestParamInfo<FromWideCase>& testCase) { return testCase.param.name; });
 
 struct WideToGbkCase {
   const char* name;
@@ -150,7 +150,7 @@ INSTANTIATE_TEST_SUITE_P(
                     WideToGbkCase{"LoneSurrogate", "00 D8 41 00", "3F 41"},
                     WideToGbkCase{"LoneSurrogateBeforeMark", "00 D8 01 03", "3F 3F"},
                     WideToGbkCase{"Emoji", "3D D8 00 DE", "3F"}),
-    [](const testing::TestParamInfo<WideToGbkCase>& info) { return info.param.name; });
+    [](const testing::TestParamInfo<WideToGbkCase>& testCase) { return testCase.param.name; });
 
 TEST(GbkToWideTest, TerminatesEvenTheEmptyText) {
   EXPECT_EQ(ToHex(GbkToWide("")), "00 00");

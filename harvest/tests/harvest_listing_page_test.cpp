@@ -181,7 +181,7 @@ TEST_P(HarvestListingPageTest, AddsOneRowPerLinkAtTheTop) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Listings, HarvestListingPageTest, ::testing::ValuesIn(ListingCases()),
-                         [](const auto& info) { return info.param.label; });
+                         [](const auto& testCase) { return testCase.param.label; });
 
 // The two safe points of each link: before its fetch and before its row. Once one says the
 // worker is to end, nothing more is fetched or added.
