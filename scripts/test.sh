@@ -18,6 +18,16 @@ configure_and_build() {
   cmake --build "$root/$dir" --parallel "$(nproc)" ${BUILD_TARGETS:+--target $BUILD_TARGETS}
 }
 
+echo "== module directions =="
+bash "$root/scripts/check-deps.sh"
+# The check must catch what it is for: a planted include against the directions fails it.
+planted=$(mktemp -d)
+mkdir -p "$planted/web" && echo '#include "shell/main_window.h"' > "$planted/web/planted.cpp"
+if bash "$root/scripts/check-deps.sh" "$planted" 2>/dev/null; then
+  echo "check-deps let a planted violation through" >&2; exit 1
+fi
+rm -rf "$planted"
+
 echo "== normal build =="
 configure_and_build build -DCMAKE_BUILD_TYPE=RelWithDebInfo
 ctest --test-dir "$root/build" --output-on-failure --timeout 300
