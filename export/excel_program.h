@@ -28,12 +28,12 @@ class ExcelProgram {
   // The application; null until started.
   const std::shared_ptr<SpreadsheetApplication>& Application() const { return application_; }
 
-  // How applications started from now on show a saved workbook: the desktop's default handler
-  // unless a test puts a recorder here.
+  // How applications started from now on show a saved workbook; without an opener nothing is
+  // shown.
   void SetDesktopOpener(DesktopOpener opener) { opener_ = std::move(opener); }
 
  private:
-  DesktopOpener opener_ = DefaultDesktopOpener();
+  DesktopOpener opener_;
   std::shared_ptr<SpreadsheetApplication> application_;
 };
 

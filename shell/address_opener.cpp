@@ -1,54 +1,47 @@
 // SPDX-License-Identifier: MIT
 #include "shell/address_opener.h"
 
-#include <fstream>
-#include <thread>
+#include <gio/gio.h>
 
-#include "shell/desktop_entry_command.h"
-#include "common/desktop_launch.h"
-#include "shell/process_output.h"
+#include <QDesktopServices>
+#include <QString>
+#include <QUrl>
+#include <memory>
 
 namespace vorlane {
 
 namespace {
 
-constexpr std::size_t kDesktopFileLimit = 1024 * 1024;
-
-std::string DefaultWebPageHandlerId() {
-  std::string id = ProcessOutput({"xdg-mime", "query", "default", "text/html"});
-  const std::size_t end = id.find_first_of("\r\n");
-  if (end != std::string::npos) id.resize(end);
-  return id;
-}
-
-std::string ReadSmallFile(const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
-  std::string contents;
-  char buffer[4096];
-  while (file && contents.size() < kDesktopFileLimit) {
-    file.read(buffer, sizeof buffer);
-    contents.append(buffer, std::size_t(file.gcount()));
-  }
-  return contents;
-}
+// GLib's reference-counted objects and errors, released on every way out.
+struct GObjectRelease {
+  void operator()(gpointer object) const { g_object_unref(object); }
+};
+struct GErrorRelease {
+  void operator()(GError* error) const { g_error_free(error); }
+};
 
 }  // namespace
 
 bool OpenWithWebPageHandler(const std::string& address) {
-  const std::string desktopFile = FindDesktopFile(DefaultWebPageHandlerId(), XdgDataDirs());
-  if (desktopFile.empty()) return false;
-  const std::vector<std::string> argv =
-      CommandForAddress(ExecLineOfDesktopEntry(ReadSmallFile(desktopFile)), address);
-  return LaunchDetached(argv);
+  std::unique_ptr<GAppInfo, GObjectRelease> handler(
+      g_app_info_get_default_for_type("text/html", FALSE));
+  if (!handler) return false;
+  GList uris = {};
+  uris.data = const_cast<char*>(address.c_str());
+  GError* rawError = nullptr;
+  const bool started = g_app_info_launch_uris(handler.get(), &uris, nullptr, &rawError);
+  std::unique_ptr<GError, GErrorRelease> error(rawError);
+  return started;
 }
 
 void OpenAddress(const std::string& address) {
-  // xdg-open reports failure only by its exit status, which arrives on the launcher's waiting
-  // thread; the fallback runs there too, so the window never waits for either.
-  const bool started = OpenWithDesktop(address, [address](int exitStatus) {
-    if (exitStatus != 0) OpenWithWebPageHandler(address);
-  });
-  if (!started) std::thread([address] { OpenWithWebPageHandler(address); }).detach();
+  if (!QDesktopServices::openUrl(QUrl(QString::fromStdString(address)))) {
+    OpenWithWebPageHandler(address);
+  }
+}
+
+bool OpenFileWithDesktop(const std::string& path) {
+  return QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(path)));
 }
 
 }  // namespace vorlane

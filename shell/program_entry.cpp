@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "harvest/collection_control.h"
+#include "shell/address_opener.h"
 #include "shell/exit_cleanup.h"
 #include "web/http_lifecycle.h"
 #include "shell/main_window.h"
@@ -26,6 +27,7 @@ ProgramWiring WireModules(MainWindow& window) {
   std::shared_ptr<RowHandOver> rows = window.RowHandOverForWorkers();
   auto collection = std::make_shared<CollectionControl>(*rows);
   auto excelProgram = std::make_shared<Excel程序>();
+  excelProgram->SetDesktopOpener(OpenFileWithDesktop);
   auto excelWorkbook = std::make_shared<Excel工作簿>();
   window.Component(QStringLiteral("Excel程序1"))->Attach(excelProgram);
   window.Component(QStringLiteral("Excel工作簿1"))->Attach(excelWorkbook);

@@ -12,7 +12,7 @@
 
 #include "gmock/gmock.h"
 #include "gtest/gtest.h"
-#include "export/tests/process_runner.h"
+#include "common/child_process.h"
 #include "export/tests/temp_dir.h"
 #include "export/tests/test_result_list.h"
 #include "export/tests/xlrd_reader.h"
@@ -22,10 +22,10 @@ namespace {
 
 using ::testing::ElementsAre;
 using vorlane::testing::Gbk;
-using vorlane::testing::ProgramExists;
+using vorlane::ProgramExists;
 using vorlane::testing::ReadWholeFile;
 using vorlane::testing::ReadWithXlrd;
-using vorlane::testing::RunProcess;
+using vorlane::RunProcess;
 using vorlane::testing::TempDir;
 using vorlane::testing::TestResultList;
 using vorlane::testing::WriteWholeFile;

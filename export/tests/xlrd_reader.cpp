@@ -3,7 +3,7 @@
 
 #include <sstream>
 
-#include "export/tests/process_runner.h"
+#include "common/child_process.h"
 
 namespace vorlane::testing {
 

@@ -5,5 +5,5 @@
 int RunMainWindowTest(int argc, char** argv);
 int RunResultListModelTest(int argc, char** argv);
 int RunWindowRowHandOverTest(int argc, char** argv);
-int RunDesktopEntryCommandTest(int argc, char** argv);
+int RunAddressOpenerTest(int argc, char** argv);
 int RunProgramEntryPartsTest(int argc, char** argv);

@@ -1,9 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "tools/test_server/test_proxy_process.h"
 
-#include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -13,10 +11,9 @@
 #include <sstream>
 #include <thread>
 
+#include "common/child_process.h"
 #include "tools/test_server/loopback_port.h"
 #include "tools/test_server/test_tls_identity.h"
-
-extern char** environ;
 
 namespace vorlane::test {
 
@@ -69,19 +66,8 @@ bool TestProxyProcess::StartOnce() {
       !WriteTextFile(configFile, Configuration(port_, folder_->File("tinyproxy.log")))) {
     return false;
   }
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-  std::string program = kTinyproxy, foreground = "-d", config = "-c";
-  char* const arguments[] = {program.data(), foreground.data(), config.data(),
-                             const_cast<char*>(configFile.c_str()), nullptr};
-  const int spawned = posix_spawn(&pid_, kTinyproxy, &actions, nullptr, arguments, environ);
-  posix_spawn_file_actions_destroy(&actions);
-  if (spawned != 0) {
-    pid_ = -1;
-    return false;
-  }
+  pid_ = SpawnChild({kTinyproxy, "-d", "-c", configFile}, ChildOutput::kDiscard);
+  if (pid_ < 0) return false;
   if (WaitUntilListening()) return true;
   Stop();
   return false;
