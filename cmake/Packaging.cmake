@@ -10,12 +10,15 @@ set(CPACK_PACKAGE_VENDOR "Vorlane developers")
 set(CPACK_PACKAGE_CONTACT "Vorlane developers <maintainers@vorlane.example>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
     "collects sellers' contact details from a classified-ads site")
-set(CPACK_PACKAGE_DESCRIPTION
-    "Vorlane walks the listing pages of second-hand cars on a classified-ads site with three \
-worker threads, takes the seller's contact name and telephone number out of every advertisement \
-and lists them in its window, from where the whole list can be exported to an Excel 97-2003 \
-workbook. The site is fixed when the program is built: this package harvests \
-${VORLANE_LISTING_HOST}.")
+# The long description in lines under 80 columns, as Debian control files want it.
+string(JOIN "\n" CPACK_PACKAGE_DESCRIPTION
+  "Vorlane walks the listing pages of second-hand cars on a classified-ads"
+  "site with three worker threads, takes the seller's contact name and"
+  "telephone number out of every advertisement and lists them in its window,"
+  "from where the whole list can be exported to an Excel 97-2003 workbook."
+  ""
+  "The site is fixed when the program is built: this package harvests"
+  "${VORLANE_LISTING_HOST}.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 # Debug information stays in the build folder; the package carries the stripped program.
 set(CPACK_STRIP_FILES ON)
