@@ -130,8 +130,8 @@ run_unpacked_program() {
     fail "StartupWMClass does not match the window's $class"
   kill -0 "$program_pid" 2>/dev/null || fail "the program ended before Esc"
 
-  xdotool windowfocus --sync "$window"
-  xdotool key Escape
+  timeout 10 xdotool windowfocus --sync "$window" || fail "the window did not take the focus"
+  timeout 10 xdotool key Escape
   for _ in $(seq 100); do
     kill -0 "$program_pid" 2>/dev/null || break
     sleep 0.1
