@@ -3,13 +3,14 @@
 # say, validates its desktop entry and AppStream metadata as installed, then unpacks it and runs the
 # unpacked program on a virtual X screen: its window must come up and close on Esc.
 #
-# Usage: package_test.sh BUILD_DIR VERSION
+# Usage: package_test.sh BUILD_DIR VERSION CPACK
 # Qt's offscreen platform takes no input from outside the process, so the window runs on Xvfb
 # (a screen in memory) through Qt's X11 platform, where xdotool types a real Esc key.
 set -euo pipefail
 
 build=$1
 version=$2
+cpack=$3
 app_id=example.vorlane.Vorlane
 
 fail() {
@@ -32,7 +33,7 @@ cleanup() {
 trap cleanup EXIT
 
 build_package() {
-  cpack -G DEB --config "$build/CPackConfig.cmake" -B "$work/out" >"$work/cpack.log" 2>&1 ||
+  "$cpack" -G DEB --config "$build/CPackConfig.cmake" -B "$work/out" >"$work/cpack.log" 2>&1 ||
     { cat "$work/cpack.log" >&2; fail "cpack did not build the package"; }
   deb="$work/out/vorlane_${version}_$(dpkg --print-architecture).deb"
   [ -f "$deb" ] || { ls -l "$work/out" >&2; fail "no $(basename "$deb")"; }
@@ -105,7 +106,8 @@ start_screen() {
     sleep 0.1
   done
   [ -s "$work/display" ] || fail "Xvfb gave no display"
-  export DISPLAY=":$(cat "$work/display")"
+  DISPLAY=":$(cat "$work/display")"
+  export DISPLAY
 }
 
 entry_value() {
