@@ -1,0 +1,154 @@
+#!/usr/bin/env bash
+# Builds the Debian package from a build folder, checks what it holds and what its control fields
+# say, validates its desktop entry and AppStream metadata as installed, then unpacks it and runs the
+# unpacked program on a virtual X screen: its window must come up and close on Esc.
+#
+# Usage: package_test.sh BUILD_DIR VERSION CPACK
+# Qt's offscreen platform takes no input from outside the process, so the window runs on Xvfb
+# (a screen in memory) through Qt's X11 platform, where xdotool types a real Esc key.
+set -euo pipefail
+
+build=$1
+version=$2
+cpack=$3
+app_id=example.vorlane.Vorlane
+
+fail() {
+  echo "FAIL: $*" >&2
+  exit 1
+}
+
+work=$(mktemp -d)
+program_pid=
+xvfb_pid=
+# Ends what the test started and keeps the test's own exit status.
+cleanup() {
+  local status=$?
+  set +e
+  if [ -n "$program_pid" ]; then kill "$program_pid" 2>/dev/null; wait "$program_pid" 2>/dev/null; fi
+  if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null; wait "$xvfb_pid" 2>/dev/null; fi
+  rm -rf "$work"
+  exit "$status"
+}
+trap cleanup EXIT
+
+build_package() {
+  "$cpack" -G DEB --config "$build/CPackConfig.cmake" -B "$work/out" >"$work/cpack.log" 2>&1 ||
+    { cat "$work/cpack.log" >&2; fail "cpack did not build the package"; }
+  deb="$work/out/vorlane_${version}_$(dpkg --print-architecture).deb"
+  [ -f "$deb" ] || { ls -l "$work/out" >&2; fail "no $(basename "$deb")"; }
+}
+
+# Exactly the program and its desktop files, owned by root, with the usual modes.
+check_contents() {
+  local expected actual size
+  expected="-rwxr-xr-x ./usr/bin/vorlane
+-rw-r--r-- ./usr/share/applications/$app_id.desktop
+-rw-r--r-- ./usr/share/metainfo/$app_id.metainfo.xml
+-rw-r--r-- ./usr/share/icons/hicolor/scalable/apps/$app_id.svg"
+  for size in 16 22 24 32 48 64 128 256; do
+    expected+=$'\n'"-rw-r--r-- ./usr/share/icons/hicolor/${size}x$size/apps/$app_id.png"
+  done
+  dpkg-deb -c "$deb" >"$work/contents"
+  actual=$(awk '$1 !~ /^d/ { print $1, $6 }' "$work/contents" | sort)
+  [ "$actual" = "$(sort <<<"$expected")" ] ||
+    fail "package contents differ:"$'\n'"$(diff <(sort <<<"$expected") - <<<"$actual")"
+  awk '$2 != "root/root" { exit 1 }' "$work/contents" ||
+    fail "files not owned by root:"$'\n'"$(cat "$work/contents")"
+}
+
+check_control_fields() {
+  local field depends
+  for field in Package Version Architecture Maintainer Section Description; do
+    [ -n "$(dpkg-deb -f "$deb" "$field")" ] || fail "control field $field is empty"
+  done
+  [ "$(dpkg-deb -f "$deb" Package)" = vorlane ] || fail "package name is not vorlane"
+  [ "$(dpkg-deb -f "$deb" Version)" = "$version" ] || fail "package version is not $version"
+  [ "$(dpkg-deb -f "$deb" Section)" = net ] || fail "section is not net"
+  # Found by dpkg-shlibdeps from what the program links, with version bounds.
+  depends=$(dpkg-deb -f "$deb" Depends)
+  for library in 'libc6 \(>=' 'libstdc\+\+6 \(>=' 'libqt6widgets6 \(>=' 'libqt6gui6 \(>=' \
+                 'libcurl4 \(>=' 'libicu[0-9]+ \(>=' 'libpcre2-16-0 \(>='; do
+    grep -Eq "(^|, )$library" <<<"$depends" || fail "Depends lacks ${library%% *}: $depends"
+  done
+}
+
+# The unpacked files as installed: valid entry and metadata that name each other, an icon for the
+# entry in every size, a stripped program that the entry starts.
+check_installed_files() {
+  local root=$work/root entry metainfo png size
+  dpkg-deb -x "$deb" "$root"
+  entry=$root/usr/share/applications/$app_id.desktop
+  metainfo=$root/usr/share/metainfo/$app_id.metainfo.xml
+  desktop-file-validate "$entry" || fail "desktop-file-validate rejects the desktop entry"
+  appstreamcli validate --no-net "$metainfo" >"$work/appstream.log" 2>&1 ||
+    { cat "$work/appstream.log" >&2; fail "appstreamcli rejects the metadata"; }
+  appstreamcli validate-tree --no-net "$root/usr" >"$work/appstream-tree.log" 2>&1 ||
+    { cat "$work/appstream-tree.log" >&2; fail "appstreamcli rejects the installed tree"; }
+  grep -Fq "<launchable type=\"desktop-id\">$app_id.desktop</launchable>" "$metainfo" ||
+    fail "the metadata does not launch $app_id.desktop"
+  grep -Fxq "Icon=$app_id" "$entry" || fail "the entry does not name the icon $app_id"
+  grep -Fxq "Exec=vorlane" "$entry" || fail "the entry does not start vorlane"
+  for size in 16 22 24 32 48 64 128 256; do
+    png=$root/usr/share/icons/hicolor/${size}x$size/apps/$app_id.png
+    [ "$(identify -format '%m %wx%h' "$png")" = "PNG ${size}x$size" ] ||
+      fail "$(basename "$(dirname "$(dirname "$png")")") icon is not a ${size}x$size PNG"
+  done
+  ! readelf -S "$root/usr/bin/vorlane" | grep -q '\.debug_info' || fail "the program is not stripped"
+}
+
+start_screen() {
+  Xvfb -displayfd 3 -nolisten tcp -screen 0 1024x768x24 3>"$work/display" 2>"$work/xvfb.log" &
+  xvfb_pid=$!
+  for _ in $(seq 100); do
+    [ -s "$work/display" ] && break
+    kill -0 "$xvfb_pid" 2>/dev/null || { cat "$work/xvfb.log" >&2; fail "Xvfb did not start"; }
+    sleep 0.1
+  done
+  [ -s "$work/display" ] || fail "Xvfb gave no display"
+  DISPLAY=":$(cat "$work/display")"
+  export DISPLAY
+}
+
+entry_value() {
+  sed -n "s/^$1=//p" "$work/root/usr/share/applications/$app_id.desktop"
+}
+
+# The window comes up with the caption whose name the entry shows in Chinese and with the window
+# class the entry claims; Esc (a real key press) closes it and the program ends cleanly.
+run_unpacked_program() {
+  local window title class status
+  mkdir -m 700 "$work/home" "$work/runtime"
+  HOME=$work/home XDG_RUNTIME_DIR=$work/runtime QT_QPA_PLATFORM=xcb \
+    "$work/root/usr/bin/vorlane" >"$work/program.log" 2>&1 &
+  program_pid=$!
+  window=$(timeout 30 xdotool search --sync --onlyvisible --pid "$program_pid" | head -n 1) ||
+    { cat "$work/program.log" >&2; fail "the program's window did not come up"; }
+  title=$(xdotool getwindowname "$window")
+  [[ "$title" == "$(entry_value 'Name\[zh_CN\]') V"* ]] ||
+    fail "the entry's Chinese name is not the caption's name: $title"
+  class=$(xprop -id "$window" WM_CLASS)
+  [[ "$class" == *"\"$(entry_value StartupWMClass)\""* ]] ||
+    fail "StartupWMClass does not match the window's $class"
+  kill -0 "$program_pid" 2>/dev/null || fail "the program ended before Esc"
+
+  timeout 10 xdotool windowfocus --sync "$window" || fail "the window did not take the focus"
+  timeout 10 xdotool key Escape
+  for _ in $(seq 100); do
+    kill -0 "$program_pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  kill -0 "$program_pid" 2>/dev/null && fail "the window did not close on Esc"
+  status=0
+  wait "$program_pid" || status=$?
+  program_pid=
+  [ "$status" -eq 0 ] || { cat "$work/program.log" >&2; fail "the program ended with $status"; }
+}
+
+build_package
+check_contents
+check_control_fields
+check_installed_files
+start_screen
+run_unpacked_program
+echo "package test: $(basename "$deb") holds the program and its desktop files and runs; passed"
