@@ -82,6 +82,8 @@ INSTANTIATE_TEST_SUITE_P(
         ToWideCase{"Utf8SurrogatePair", HexText("F0 9F 98 80"), kCodePageUtf8, "3D D8 00 DE 00 00"},
         ToWideCase{"Utf8IllFormedIsReplacement", HexText("41 FF"), kCodePageUtf8,
                    "41 00 FD FF 00 00"},
+        ToWideCase{"Utf8ByteOrderMarkKept", HexText("EF BB BF 41"), kCodePageUtf8,
+                   "FF FE 41 00 00 00"},
         ToWideCase{"GbkChinese", HexText("D6 D0 CE C4"), kCodePageGbk, "2D 4E 87 65 00 00"},
         ToWideCase{"AnsiIsGbk", HexText("D6 D0"), kCodePageAnsi, "2D 4E 00 00"},
         ToWideCase{"GbkLone80IsEuro", HexText("80"), kCodePageGbk, "AC 20 00 00"},
