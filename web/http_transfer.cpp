@@ -150,7 +150,6 @@ CurlList MakeHeaderList(const std::vector<std::string>& lines) {
 
 HttpHopResult PerformHttpHop(const HttpHop& hop, const HttpSettings& settings,
                              HttpResponse& response) {
-  HttpHopResult result;
   if (TransfersAborted()) return Failed(CURLE_ABORTED_BY_CALLBACK);
   // libcurl takes an empty proxy name for a direct connection; an entry without a host names a
   // proxy that cannot be reached, and the request must not go round it.
@@ -168,6 +167,7 @@ HttpHopResult PerformHttpHop(const HttpHop& hop, const HttpSettings& settings,
   const CURLcode code = RunToEnd(multi.get(), easy.get());
   // A HEAD with a body is ended at its head on purpose: that is a whole response.
   const bool endedAtHead = code == CURLE_WRITE_ERROR && response.StoppedAfterHead();
+  HttpHopResult result;
   result.cause = CauseOf(endedAtHead ? CURLE_OK : code);
   curl_easy_getinfo(easy.get(), CURLINFO_RESPONSE_CODE, &result.status);
   if (result.status >= 300 && result.status < 400 && response.HeadComplete()) {
