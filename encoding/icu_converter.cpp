@@ -10,13 +10,24 @@ namespace vorlane {
 namespace {
 
 // ICU's to-Unicode callback that writes `?` for every sequence that does not decode.
-void WriteQuestionMark(const void* /*context*/, UConverterToUnicodeArgs* args,
-                       const char* /*codeUnits*/, int32_t /*length*/,
-                       UConverterCallbackReason reason, UErrorCode* error) {
+void DecodeAsQuestionMark(const void* /*context*/, UConverterToUnicodeArgs* args,
+                          const char* /*codeUnits*/, int32_t /*length*/,
+                          UConverterCallbackReason reason, UErrorCode* error) {
   if (reason > UCNV_IRREGULAR) return;  // reset, close and clone notifications
   *error = U_ZERO_ERROR;
   static constexpr UChar kQuestionMark = u'?';
   ucnv_cbToUWriteUChars(args, &kQuestionMark, 1, 0, error);
+}
+
+// ICU's from-Unicode callback that writes one `?` for every character the target lacks, a lone
+// surrogate included. ICU's own substitution skips the default-ignorable ones (U+200B, a byte-order
+// mark, variation selectors) without a trace; a `?` for each keeps every character visible.
+void EncodeAsQuestionMark(const void* /*context*/, UConverterFromUnicodeArgs* args,
+                          const UChar* /*codeUnits*/, int32_t /*length*/, UChar32 /*codePoint*/,
+                          UConverterCallbackReason reason, UErrorCode* error) {
+  if (reason > UCNV_IRREGULAR) return;  // reset, close and clone notifications
+  *error = U_ZERO_ERROR;
+  ucnv_cbFromUWriteBytes(args, "?", 1, 0, error);
 }
 
 // Output is made in pieces of this many units or bytes, then handed on.
@@ -40,9 +51,9 @@ IcuConverter IcuConverter::Open(const char* name) {
 void IcuConverter::SubstituteQuestionMarks() {
   if (!converter_) return;
   UErrorCode error = U_ZERO_ERROR;
-  ucnv_setSubstChars(converter_.get(), "?", 1, &error);
+  ucnv_setFromUCallBack(converter_.get(), EncodeAsQuestionMark, nullptr, nullptr, nullptr, &error);
   error = U_ZERO_ERROR;
-  ucnv_setToUCallBack(converter_.get(), WriteQuestionMark, nullptr, nullptr, nullptr, &error);
+  ucnv_setToUCallBack(converter_.get(), DecodeAsQuestionMark, nullptr, nullptr, nullptr, &error);
 }
 
 bool IcuConverter::Decode(std::string_view bytes, const UnitSink& sink) {

@@ -21,8 +21,8 @@ class IcuConverter {
 
   explicit operator bool() const { return converter_ != nullptr; }
 
-  // Characters the target lacks encode as one `?` each, and bytes that do not decode become one
-  // `?` each, in place of ICU's substitution byte and U+FFFD.
+  // Characters the target lacks encode as one `?` each (default-ignorable ones too, which ICU
+  // would drop), and bytes that do not decode become one `?` each, in place of U+FFFD.
   void SubstituteQuestionMarks();
 
   // Output goes to a sink piece by piece, so that a long text needs no whole intermediate copy.

@@ -111,7 +111,11 @@ bool HttpRequest::Send(const Text& headerBlock, const std::uint8_t* optionalData
                        std::size_t optionalLength) {
   const HttpSettings settings = CurrentHttpSettings();
   response_ = HttpResponse(settings.maxBodyBytes);
-  if (url_.empty()) return false;
+  cause_ = {};
+  if (url_.empty()) {
+    cause_.code = CURLE_URL_MALFORMAT;
+    return false;
+  }
   const Bytes body(optionalData,
                    optionalData == nullptr ? optionalData : optionalData + optionalLength);
   HttpHop hop;
@@ -131,7 +135,8 @@ bool HttpRequest::Send(const Text& headerBlock, const std::uint8_t* optionalData
     hop.proxy = session_.proxies_.For(scheme);
     response_ = HttpResponse(settings.maxBodyBytes);
     const HttpHopResult result = PerformHttpHop(hop, settings, response_);
-    if (!result.completed) return false;
+    cause_ = result.cause;
+    if (!result.Completed()) return false;
     if (!followRedirects || redirects == kHttpMaxRedirects ||
         !IsFollowableRedirect(result.status) || !IsHttpScheme(UrlScheme(result.redirectUrl))) {
       return true;  // this response is the final one

@@ -6,9 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "common/text_types.h"
 #include "web/http_proxy_list.h"
 #include "web/http_response.h"
-#include "common/text_types.h"
+#include "web/http_transfer.h"
 
 // The HTTP layer that stands in for the platform's Internet functions, with the same steps:
 // open (agent, proxy), connect (host, port), open a request (verb, object, flags), send (header
@@ -82,6 +83,9 @@ class HttpRequest {
   // came; what did arrive can still be read and queried.
   bool Send(const Text& headerBlock, const std::uint8_t* optionalData, std::size_t optionalLength);
 
+  // Why the last Send ended as it did; {CURLE_OK, false} when its response came whole.
+  const HttpTransferCause& Cause() const { return cause_; }
+
   // Up to `size` bytes of the final response's body; 0 once it is all read or nothing came.
   std::uint32_t Read(std::uint8_t* buffer, std::uint32_t size);
 
@@ -104,6 +108,7 @@ class HttpRequest {
   bool http10_;
   std::uint32_t flags_;
   HttpResponse response_;
+  HttpTransferCause cause_;
 };
 
 }  // namespace vorlane

@@ -41,21 +41,21 @@ int OnProgress(void*, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
   return TransfersAborted() ? 1 : 0;
 }
 
-// Collects the outcome of a run of curl_easy_setopt calls. Every value must have the type the
-// option takes (long, not int, for numbers).
+// Collects the outcome of a run of curl_easy_setopt calls: the first failure, else CURLE_OK.
+// Every value must have the type the option takes (long, not int, for numbers).
 class Options {
  public:
   explicit Options(CURL* easy) : easy_(easy) {}
   template <typename Value>
   Options& Set(CURLoption option, Value value) {
-    ok_ = ok_ && curl_easy_setopt(easy_, option, value) == CURLE_OK;
+    if (code_ == CURLE_OK) code_ = curl_easy_setopt(easy_, option, value);
     return *this;
   }
-  bool Ok() const { return ok_; }
+  CURLcode Code() const { return code_; }
 
  private:
   CURL* easy_;
-  bool ok_ = true;
+  CURLcode code_ = CURLE_OK;
 };
 
 void SetMethod(Options& options, const HttpHop& hop, HttpResponse& response) {
@@ -74,8 +74,8 @@ void SetMethod(Options& options, const HttpHop& hop, HttpResponse& response) {
   if (hop.verb != "POST") options.Set(CURLOPT_CUSTOMREQUEST, hop.verb.c_str());
 }
 
-bool Configure(CURL* easy, const HttpHop& hop, const HttpSettings& settings, curl_slist* headers,
-               HttpResponse& response, BodySink& sink) {
+CURLcode Configure(CURL* easy, const HttpHop& hop, const HttpSettings& settings,
+                   curl_slist* headers, HttpResponse& response, BodySink& sink) {
   Options options(easy);
   options.Set(CURLOPT_URL, hop.url.c_str())
       .Set(CURLOPT_PROTOCOLS_STR, "http,https")
@@ -109,7 +109,7 @@ bool Configure(CURL* easy, const HttpHop& hop, const HttpSettings& settings, cur
   if (hop.automaticCookies) options.Set(CURLOPT_COOKIEFILE, "");
   if (!settings.extraCaFile.empty()) options.Set(CURLOPT_CAINFO, settings.extraCaFile.c_str());
   SetMethod(options, hop, response);
-  return options.Ok();
+  return options.Code();
 }
 
 CURLcode RunToEnd(CURLM* multi, CURL* easy) {
@@ -129,6 +129,15 @@ CURLcode RunToEnd(CURLM* multi, CURL* easy) {
   return CURLE_RECV_ERROR;
 }
 
+// The only abort of ours is AbortAllTransfers, through the progress callback or before a run.
+HttpTransferCause CauseOf(CURLcode code) { return {code, code == CURLE_ABORTED_BY_CALLBACK}; }
+
+HttpHopResult Failed(CURLcode code) {
+  HttpHopResult result;
+  result.cause = CauseOf(code);
+  return result;
+}
+
 CurlList MakeHeaderList(const std::vector<std::string>& lines) {
   CurlList list;
   for (const auto& line : lines) {
@@ -141,21 +150,25 @@ CurlList MakeHeaderList(const std::vector<std::string>& lines) {
 
 HttpHopResult PerformHttpHop(const HttpHop& hop, const HttpSettings& settings,
                              HttpResponse& response) {
-  HttpHopResult result;
-  if (TransfersAborted()) return result;
+  if (TransfersAborted()) return Failed(CURLE_ABORTED_BY_CALLBACK);
+  // libcurl takes an empty proxy name for a direct connection; an entry without a host names a
+  // proxy that cannot be reached, and the request must not go round it.
+  if (hop.proxy && hop.proxy->empty()) return Failed(CURLE_COULDNT_RESOLVE_PROXY);
   CurlEasy easy(curl_easy_init());
   CurlMulti multi(curl_multi_init());
   CurlList headers = MakeHeaderList(hop.headerLines);
   BodySink sink{easy.get(), &response};
-  if (!easy || !multi || (!headers && !hop.headerLines.empty()) ||
-      !Configure(easy.get(), hop, settings, headers.get(), response, sink)) {
-    return result;
-  }
+  if (!easy || !multi || (!headers && !hop.headerLines.empty())) return Failed(CURLE_FAILED_INIT);
+  const CURLcode configured = Configure(easy.get(), hop, settings, headers.get(), response, sink);
+  if (configured != CURLE_OK) return Failed(configured);
   const CurlMultiAttachment attachment(multi.get(), easy.get());
-  if (!attachment.Attached()) return result;
+  if (!attachment.Attached()) return Failed(CURLE_FAILED_INIT);
   const AbortableTransfer abortable(multi.get());
   const CURLcode code = RunToEnd(multi.get(), easy.get());
-  result.completed = code == CURLE_OK || (code == CURLE_WRITE_ERROR && response.StoppedAfterHead());
+  // A HEAD with a body is ended at its head on purpose: that is a whole response.
+  const bool endedAtHead = code == CURLE_WRITE_ERROR && response.StoppedAfterHead();
+  HttpHopResult result;
+  result.cause = CauseOf(endedAtHead ? CURLE_OK : code);
   curl_easy_getinfo(easy.get(), CURLINFO_RESPONSE_CODE, &result.status);
   if (result.status >= 300 && result.status < 400 && response.HeadComplete()) {
     result.redirectUrl = RedirectTarget(hop.url, response.HeaderBlock());

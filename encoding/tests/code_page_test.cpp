@@ -2,8 +2,11 @@
 #include "encoding/code_page.h"
 
 #include <gtest/gtest.h>
+#include <unicode/uchar.h>
+#include <unicode/utf16.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "encoding/tests/test_bytes.h"
@@ -49,7 +52,12 @@ INSTANTIATE_TEST_SUITE_P(
         Utf8ToAnsiCase{"OverlongEachByte", HexText("C0 AF"), "3F 3F"},
         Utf8ToAnsiCase{"EncodedSurrogateEachByte", HexText("ED A0 80"), "3F 3F 3F"},
         Utf8ToAnsiCase{"BeyondUnicodeEachByte", HexText("F4 90 80 80"), "3F 3F 3F 3F"},
-        Utf8ToAnsiCase{"StopsAtZeroByte", std::string("A\0B", 3), "41"}),
+        Utf8ToAnsiCase{"StopsAtZeroByte", std::string("A\0B", 3), "41"},
+        // Default-ignorable characters that GBK lacks are visible as `?` too, one each.
+        Utf8ToAnsiCase{"ZeroWidthSpace", HexText("61 E2 80 8B 62"), "61 3F 62"},
+        Utf8ToAnsiCase{"LeadingByteOrderMark", HexText("EF BB BF 3C 68"), "3F 3C 68"},
+        Utf8ToAnsiCase{"HeartWithVariationSelector", HexText("E2 9D A4 EF B8 8F"), "3F 3F"},
+        Utf8ToAnsiCase{"SupplementaryTag", HexText("41 F3 A0 80 81 42"), "41 3F 42"}),
     [](const testing::TestParamInfo<Utf8ToAnsiCase>& testCase) { return testCase.param.name; });
 
 struct ToWideCase {
@@ -74,6 +82,8 @@ INSTANTIATE_TEST_SUITE_P(
         ToWideCase{"Utf8SurrogatePair", HexText("F0 9F 98 80"), kCodePageUtf8, "3D D8 00 DE 00 00"},
         ToWideCase{"Utf8IllFormedIsReplacement", HexText("41 FF"), kCodePageUtf8,
                    "41 00 FD FF 00 00"},
+        ToWideCase{"Utf8ByteOrderMarkKept", HexText("EF BB BF 41"), kCodePageUtf8,
+                   "FF FE 41 00 00 00"},
         ToWideCase{"GbkChinese", HexText("D6 D0 CE C4"), kCodePageGbk, "2D 4E 87 65 00 00"},
         ToWideCase{"AnsiIsGbk", HexText("D6 D0"), kCodePageAnsi, "2D 4E 00 00"},
         ToWideCase{"GbkLone80IsEuro", HexText("80"), kCodePageGbk, "AC 20 00 00"},
@@ -112,7 +122,12 @@ INSTANTIATE_TEST_SUITE_P(
                     FromWideCase{"PairIsOneQuestionMark", "3D D8 00 DE", kCodePageGbk, "3F"},
                     FromWideCase{"NoComposition", "65 00 01 03", kCodePageGbk, "65 3F"},
                     FromWideCase{"EmptyInput", "", kCodePageGbk, ""},
-                    FromWideCase{"UnknownCodePage", "41 00", 437, ""}),
+                    FromWideCase{"UnknownCodePage", "41 00", 437, ""},
+                    FromWideCase{"ZeroWidthSpaceGbk", "61 00 0B 20 62 00", kCodePageGbk,
+                                 "61 3F 62"},
+                    FromWideCase{"ByteOrderMarkAnsi", "FF FE 41 00", kCodePageAnsi, "3F 41"},
+                    FromWideCase{"VariationSelectorAnsi", "64 27 0F FE", kCodePageAnsi, "3F 3F"},
+                    FromWideCase{"SupplementaryTagGbk", "40 DB 01 DC", kCodePageGbk, "3F"}),
     [](const testing::TestParamInfo<FromWideCase>& testCase) { return testCase.param.name; });
 
 struct WideToGbkCase {
@@ -130,26 +145,29 @@ TEST_P(WideToGbkTest, ComposesOnlyMarkRunsThatGbkHas) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, WideToGbkTest,
-    testing::Values(WideToGbkCase{"Plain", "41 00 42 00", "41 42"},
-                    WideToGbkCase{"StopsAtZeroUnit", "41 00 00 00 42 00", "41"},
-                    WideToGbkCase{"OddByteIgnored", "41 00 42", "41"},
-                    WideToGbkCase{"OnlyZeroUnit", "00 00", ""}, WideToGbkCase{"Empty", "", ""},
-                    WideToGbkCase{"SingleByte", "41", ""},
-                    WideToGbkCase{"EWithAcute", "65 00 01 03", "A8 A6"},
-                    WideToGbkCase{"UWithDiaeresisAndMacron", "75 00 08 03 04 03", "A8 B5"},
-                    WideToGbkCase{"PrecomposedBaseWithMark", "FC 00 04 03", "A8 B5"},
-                    WideToGbkCase{"ComposedInsideText", "2D 4E 65 00 01 03 41 00",
-                                  "D6 D0 A8 A6 41"},
-                    WideToGbkCase{"LeftoverMarkIsQuestionMark", "65 00 01 03 01 03", "A8 A6 3F"},
-                    WideToGbkCase{"CompositeGbkLacksStaysSeparate", "61 00 03 03", "61 3F"},
-                    WideToGbkCase{"MarkWithoutBase", "01 03 41 00", "3F 41"},
-                    WideToGbkCase{"OhmSignNotRewritten", "26 21", "3F"},
-                    WideToGbkCase{"CompatibilityIdeographNotRewritten", "0C FA", "FE 40"},
-                    WideToGbkCase{"CompatibilityIdeographWithMark", "0C FA 01 03", "FE 40 3F"},
-                    WideToGbkCase{"OhmSignWithMark", "26 21 01 03", "3F 3F"},
-                    WideToGbkCase{"LoneSurrogate", "00 D8 41 00", "3F 41"},
-                    WideToGbkCase{"LoneSurrogateBeforeMark", "00 D8 01 03", "3F 3F"},
-                    WideToGbkCase{"Emoji", "3D D8 00 DE", "3F"}),
+    testing::Values(
+        WideToGbkCase{"Plain", "41 00 42 00", "41 42"},
+        WideToGbkCase{"StopsAtZeroUnit", "41 00 00 00 42 00", "41"},
+        WideToGbkCase{"OddByteIgnored", "41 00 42", "41"},
+        WideToGbkCase{"OnlyZeroUnit", "00 00", ""}, WideToGbkCase{"Empty", "", ""},
+        WideToGbkCase{"SingleByte", "41", ""}, WideToGbkCase{"EWithAcute", "65 00 01 03", "A8 A6"},
+        WideToGbkCase{"UWithDiaeresisAndMacron", "75 00 08 03 04 03", "A8 B5"},
+        WideToGbkCase{"PrecomposedBaseWithMark", "FC 00 04 03", "A8 B5"},
+        WideToGbkCase{"ComposedInsideText", "2D 4E 65 00 01 03 41 00", "D6 D0 A8 A6 41"},
+        WideToGbkCase{"LeftoverMarkIsQuestionMark", "65 00 01 03 01 03", "A8 A6 3F"},
+        WideToGbkCase{"CompositeGbkLacksStaysSeparate", "61 00 03 03", "61 3F"},
+        WideToGbkCase{"MarkWithoutBase", "01 03 41 00", "3F 41"},
+        WideToGbkCase{"OhmSignNotRewritten", "26 21", "3F"},
+        WideToGbkCase{"CompatibilityIdeographNotRewritten", "0C FA", "FE 40"},
+        WideToGbkCase{"CompatibilityIdeographWithMark", "0C FA 01 03", "FE 40 3F"},
+        WideToGbkCase{"OhmSignWithMark", "26 21 01 03", "3F 3F"},
+        WideToGbkCase{"LoneSurrogate", "00 D8 41 00", "3F 41"},
+        WideToGbkCase{"LoneSurrogateBeforeMark", "00 D8 01 03", "3F 3F"},
+        WideToGbkCase{"Emoji", "3D D8 00 DE", "3F"},
+        WideToGbkCase{"ZeroWidthSpace", "61 00 0B 20 62 00", "61 3F 62"},
+        WideToGbkCase{"ByteOrderMark", "FF FE 2D 4E", "3F D6 D0"},
+        WideToGbkCase{"VariationSelector", "64 27 0F FE", "3F 3F"},
+        WideToGbkCase{"ZeroWidthJoinerBetweenEmoji", "3D D8 68 DC 0D 20 3D D8 69 DC", "3F 3F 3F"}),
     [](const testing::TestParamInfo<WideToGbkCase>& testCase) { return testCase.param.name; });
 
 TEST(GbkToWideTest, TerminatesEvenTheEmptyText) {
@@ -182,6 +200,61 @@ TEST(CodePageRoundTripTest, Utf8PageThroughGbkComesBackUnchanged) {
   ASSERT_FALSE(gbk.empty());
   EXPECT_EQ(gbk.find('?'), std::string::npos) << ToHex(gbk);
   EXPECT_EQ(WideToMultiByte(GbkToWide(gbk), kCodePageUtf8), page);
+}
+
+// Every Unicode scalar value from U+0001 on, as UTF-16 units without a terminator.
+std::u16string EveryScalarValue() {
+  std::u16string units;
+  for (char32_t c = 1; c <= 0x10FFFF; ++c) {
+    if (c >= 0xD800 && c <= 0xDFFF) continue;
+    if (c < 0x10000) {
+      units += static_cast<char16_t>(c);
+    } else {
+      units += static_cast<char16_t>(0xD7C0 + (c >> 10));
+      units += static_cast<char16_t>(0xDC00 + (c & 0x3FF));
+    }
+  }
+  return units;
+}
+
+// GBK decodes every character, `?` included, to one unit of the Basic Multilingual Plane.
+std::size_t GbkCharacterCount(const Text& gbk) { return GbkToWide(gbk).size() / 2 - 1; }
+
+// Nothing is dropped on the way to GBK: each character gives its mapping or one `?`.
+TEST(UnmappableCharacterTest, EveryScalarValueGivesExactlyOneGbkCharacter) {
+  constexpr std::size_t kScalarValues = 0x10FFFF - 0x800;  // all but U+0000 and the surrogates
+  const Bytes wide = test::WideOf(EveryScalarValue());
+  const std::string utf8 = WideToMultiByte(wide, kCodePageUtf8);
+  ASSERT_FALSE(utf8.empty());
+  for (const auto& [name, gbk] :
+       {std::pair{"Utf8ToAnsi", Utf8ToAnsi(utf8)},
+        std::pair{"WideToMultiByte 936", WideToMultiByte(wide, kCodePageGbk)},
+        std::pair{"WideToMultiByte 0", WideToMultiByte(wide, kCodePageAnsi)}}) {
+    EXPECT_EQ(GbkCharacterCount(gbk), kScalarValues) << name;
+  }
+}
+
+// WideToGbk composes marks with their base, so each default-ignorable character is checked
+// between two letters of its own.
+TEST(UnmappableCharacterTest, EveryDefaultIgnorableCharacterStaysVisible) {
+  int checked = 0;
+  for (UChar32 c = 0; c <= 0x10FFFF; ++c) {
+    if (!u_hasBinaryProperty(c, UCHAR_DEFAULT_IGNORABLE_CODE_POINT)) continue;
+    ++checked;
+    std::u16string units = u"a";
+    char16_t pair[2];
+    int32_t length = 0;
+    U16_APPEND_UNSAFE(pair, length, c);
+    units.append(pair, static_cast<std::size_t>(length));
+    units += u'b';
+    const Bytes wide = test::WideOf(units);
+    for (const Text& gbk :
+         {Utf8ToAnsi(WideToMultiByte(wide, kCodePageUtf8)), WideToMultiByte(wide, kCodePageGbk),
+          WideToMultiByte(wide, kCodePageAnsi), WideToGbk(wide)}) {
+      ASSERT_EQ(GbkCharacterCount(gbk), 3u) << std::hex << c << ": " << ToHex(gbk);
+    }
+  }
+  EXPECT_GT(checked, 4000);
 }
 
 }  // namespace

@@ -2,11 +2,11 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "web/tests/http_test_support.h"
 #include "tools/test_server/test_http_routes.h"
 #include "tools/test_server/test_http_server.h"
 #include "tools/test_server/test_proxy_process.h"
 #include "tools/test_server/test_tls_identity.h"
+#include "web/tests/http_test_support.h"
 #include "web/web_request.h"
 
 namespace vorlane {
@@ -19,6 +19,7 @@ using ::testing::Not;
 namespace routes = test::routes;
 
 using testing::AsString;
+using testing::LayerFetch;
 
 TestServerOptions TlsOptions() {
   TestServerOptions options;
@@ -76,6 +77,34 @@ TEST_F(HttpProxyTest, ProxyForHttpOnlyDoesNotCarryTheHttpsHop) {
   EXPECT_THAT(log, HasSubstr("GET " + plain_.Url("/to-tls")));
   EXPECT_THAT(log, Not(HasSubstr("CONNECT " + tls_.HostAndPort())));
   EXPECT_EQ(tls_.RequestCount(), 1u);
+}
+
+// An entry without a host names a proxy that cannot be reached. The request fails as through any
+// unusable proxy (empty body, the unfilled header buffer) and never goes round it to the server,
+// also when a usable proxy follows in the list.
+TEST_F(HttpProxyTest, EntryWithoutAHostFailsInsteadOfGoingDirect) {
+  const Text proxies[] = {"http://", "HTTP://", "http:// " + proxy_.Address()};
+  for (const Text& url : {plain_.Url("/page"), tls_.Url("/page")}) {
+    for (const Text& proxy : proxies) {
+      SCOPED_TRACE(url + " through \"" + proxy + "\"");
+      Text headers;
+      EXPECT_TRUE(WebRequest(url, 0, {}, nullptr, nullptr, {}, &headers, false, {}, proxy).empty());
+      EXPECT_EQ(headers, Text(5000, ' '));
+    }
+  }
+  // The same lists as the layer's session takes them, with the cause of the failure.
+  const Text sessionLists[] = {"http://", "http=http://", "http:// " + proxy_.Address(),
+                               "http=http:// " + proxy_.Address()};
+  for (const Text& list : sessionLists) {
+    SCOPED_TRACE(list);
+    const LayerFetch fetch = testing::FetchThroughLayer(plain_.Url("/page"), list);
+    EXPECT_FALSE(fetch.sent);
+    EXPECT_EQ(fetch.cause.code, CURLE_COULDNT_RESOLVE_PROXY);
+  }
+  EXPECT_EQ(plain_.RequestCount(), 0u);
+  EXPECT_EQ(tls_.RequestCount(), 0u);
+  EXPECT_THAT(proxy_.Log(), Not(HasSubstr(plain_.HostAndPort())));
+  EXPECT_THAT(proxy_.Log(), Not(HasSubstr(tls_.HostAndPort())));
 }
 
 }  // namespace

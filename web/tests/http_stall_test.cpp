@@ -5,10 +5,10 @@
 #include <chrono>
 #include <future>
 
-#include "web/http_lifecycle.h"
-#include "web/tests/http_test_support.h"
 #include "tools/test_server/test_http_routes.h"
 #include "tools/test_server/test_http_server.h"
+#include "web/http_lifecycle.h"
+#include "web/tests/http_test_support.h"
 #include "web/web_request.h"
 
 namespace vorlane {
@@ -19,6 +19,8 @@ using test::TestHttpServer;
 namespace routes = test::routes;
 
 using testing::AsString;
+using testing::FetchThroughLayer;
+using testing::LayerFetch;
 
 const std::string kHeadOf100 = "HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\n";
 
@@ -35,7 +37,8 @@ class HttpStallTest : public ::testing::Test {
 
   // Whether a request started on another thread ends within `limit`; the default stall
   // time-out (30 s) is far beyond it.
-  static bool EndsWithin(std::future<Bytes>& request, seconds limit) {
+  template <typename Result>
+  static bool EndsWithin(std::future<Result>& request, seconds limit) {
     return request.wait_for(limit) == std::future_status::ready;
   }
 
@@ -45,20 +48,37 @@ class HttpStallTest : public ::testing::Test {
 
 TEST_F(HttpStallTest, StalledServerIsGivenUpAfterTheStallTime) {
   SetHttpTimeoutsForTesting(std::chrono::milliseconds(2000), seconds(1));
-  Text headers;
+  // All side by side, so that the stall times add up only once. The layer's fetches show the
+  // cause that WebRequest keeps to itself.
+  Text silentHeaders;
+  Text halfHeaders;
   auto silent = std::async(std::launch::async, [&] {
-    return WebRequest(server_.Url("/silent"), 0, {}, nullptr, nullptr, {}, &headers);
+    return WebRequest(server_.Url("/silent"), 0, {}, nullptr, nullptr, {}, &silentHeaders);
   });
+  auto half = std::async(std::launch::async, [&] {
+    return WebRequest(server_.Url("/half"), 0, {}, nullptr, nullptr, {}, &halfHeaders);
+  });
+  auto silentInLayer =
+      std::async(std::launch::async, [&] { return FetchThroughLayer(server_.Url("/silent")); });
+  auto halfInLayer =
+      std::async(std::launch::async, [&] { return FetchThroughLayer(server_.Url("/half")); });
+
   ASSERT_TRUE(EndsWithin(silent, seconds(15)));
   EXPECT_TRUE(silent.get().empty());
-  EXPECT_EQ(headers, Text(5000, ' '));
+  EXPECT_EQ(silentHeaders, Text(5000, ' '));
+  ASSERT_TRUE(EndsWithin(silentInLayer, seconds(15)));
+  const HttpTransferCause silentCause = silentInLayer.get().cause;
+  EXPECT_EQ(silentCause.code, CURLE_OPERATION_TIMEDOUT);
+  EXPECT_FALSE(silentCause.aborted);
 
-  auto half = std::async(std::launch::async, [&] {
-    return WebRequest(server_.Url("/half"), 0, {}, nullptr, nullptr, {}, &headers);
-  });
   ASSERT_TRUE(EndsWithin(half, seconds(15)));
   EXPECT_EQ(AsString(half.get()), "first part");
-  EXPECT_EQ(headers, kHeadOf100);
+  EXPECT_EQ(halfHeaders, kHeadOf100);
+  ASSERT_TRUE(EndsWithin(halfInLayer, seconds(15)));
+  const LayerFetch halfFetch = halfInLayer.get();
+  EXPECT_FALSE(halfFetch.sent);
+  EXPECT_EQ(halfFetch.cause.code, CURLE_OPERATION_TIMEDOUT);
+  EXPECT_EQ(halfFetch.body, "first part");
 }
 
 TEST_F(HttpStallTest, SlowButSteadyServerIsWaitedFor) {
@@ -74,15 +94,24 @@ struct AbortLifter {
 TEST_F(HttpStallTest, AbortEndsTransfersInFlightAndLaterOnes) {
   const AbortLifter lifter;
   auto stalled = std::async(std::launch::async, [&] { return WebRequest(server_.Url("/half")); });
-  ASSERT_TRUE(server_.WaitForRequests(1, seconds(10)));
+  auto stalledInLayer =
+      std::async(std::launch::async, [&] { return FetchThroughLayer(server_.Url("/half")); });
+  ASSERT_TRUE(server_.WaitForRequests(2, seconds(10)));
   AbortAllTransfers();
   ASSERT_TRUE(EndsWithin(stalled, seconds(5)));
+  ASSERT_TRUE(EndsWithin(stalledInLayer, seconds(5)));
   stalled.get();
+  const HttpTransferCause inFlight = stalledInLayer.get().cause;
+  EXPECT_EQ(inFlight.code, CURLE_ABORTED_BY_CALLBACK);
+  EXPECT_TRUE(inFlight.aborted);
 
   Text headers;
   EXPECT_TRUE(WebRequest(server_.Url("/page"), 0, {}, nullptr, nullptr, {}, &headers).empty());
   EXPECT_EQ(headers, Text(5000, ' '));
-  EXPECT_EQ(server_.RequestCount(), 1u);
+  const HttpTransferCause later = FetchThroughLayer(server_.Url("/page")).cause;
+  EXPECT_EQ(later.code, CURLE_ABORTED_BY_CALLBACK);
+  EXPECT_TRUE(later.aborted);
+  EXPECT_EQ(server_.RequestCount(), 2u);
 
   ResetAbortForTesting();
   EXPECT_EQ(AsString(WebRequest(server_.Url("/page"))), "page");

@@ -2,12 +2,16 @@
 #pragma once
 
 #include <atomic>
+#include <cstdint>
 #include <string>
 
-#include "web/http_test_seams.h"
+#include "common/text_types.h"
 #include "tools/test_server/temporary_folder.h"
 #include "tools/test_server/test_http_server.h"
-#include "common/text_types.h"
+#include "web/http_layer.h"
+#include "web/http_test_seams.h"
+#include "web/url_parts.h"
+#include "web/web_request_steps.h"
 
 namespace vorlane::testing {
 
@@ -26,6 +30,37 @@ using TemporaryFolder = test::TemporaryFolder;
 inline std::string UniqueCookiePath() {
   static std::atomic<int> next{0};
   return "/jar" + std::to_string(++next);
+}
+
+// What a GET through the HTTP layer itself gave: WebRequest shows every failure alike, as its
+// empty values, where the layer keeps the cause.
+struct LayerFetch {
+  bool sent = false;  // Send reported a whole response
+  HttpTransferCause cause;
+  std::string body;
+};
+
+// A GET of `url` made with the layer's steps as WebRequest makes it, directly or through the
+// proxy list; the cause is CURLE_FAILED_INIT when a step before the send fails.
+inline LayerFetch FetchThroughLayer(const Text& url, const Text& proxyList = {}) {
+  LayerFetch fetch;
+  fetch.cause.code = CURLE_FAILED_INIT;
+  const auto session = proxyList.empty()
+                           ? HttpSession::Open(kDefaultAgent, HttpAccessType::kDirect)
+                           : HttpSession::Open(kDefaultAgent, HttpAccessType::kProxy, proxyList);
+  if (!session) return fetch;
+  const auto connection = HttpConnection::Connect(*session, UrlHost(url), UrlPort(url));
+  if (!connection) return fetch;
+  auto request = HttpRequest::Open(*connection, "GET", UrlPath(url), "HTTP/1.1",
+                                   IsSecureUrl(url) ? kHttpFlagSecure : 0);
+  if (!request) return fetch;
+  fetch.sent = request->Send("Accept: */*", nullptr, 0);
+  fetch.cause = request->Cause();
+  std::uint8_t chunk[1024];
+  while (const std::uint32_t delivered = request->Read(chunk, sizeof chunk)) {
+    fetch.body.append(reinterpret_cast<const char*>(chunk), delivered);
+  }
+  return fetch;
 }
 
 }  // namespace vorlane::testing

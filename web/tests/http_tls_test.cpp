@@ -2,10 +2,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "web/tests/http_test_support.h"
 #include "tools/test_server/test_http_routes.h"
 #include "tools/test_server/test_http_server.h"
 #include "tools/test_server/test_tls_identity.h"
+#include "web/tests/http_test_support.h"
 #include "web/web_request.h"
 
 namespace vorlane {
@@ -16,6 +16,7 @@ using test::TestServerOptions;
 namespace routes = test::routes;
 
 using testing::AsString;
+using testing::LayerFetch;
 
 // A TLS server with a certificate made for this test, which no system store trusts.
 class HttpTlsTest : public ::testing::Test {
@@ -44,6 +45,8 @@ TEST_F(HttpTlsTest, SelfSignedCertificateIsRefusedUntilTrusted) {
   Text headers;
   EXPECT_TRUE(WebRequest(tlsServer_.Url("/secret"), 0, {}, nullptr, nullptr, {}, &headers).empty());
   EXPECT_EQ(headers, Text(5000, ' '));
+  EXPECT_EQ(testing::FetchThroughLayer(tlsServer_.Url("/secret")).cause.code,
+            CURLE_PEER_FAILED_VERIFICATION);
   EXPECT_EQ(tlsServer_.RequestCount(), 0u);
 
   TrustCaFileForTesting(certificateFile_);
@@ -60,6 +63,10 @@ TEST_F(HttpTlsTest, SchemeInAnyLetterCaseMeansTls) {
   EXPECT_EQ(AsString(WebRequest("HtTpS://" + address)), "over tls");
   EXPECT_EQ(AsString(WebRequest("HTTPS://" + address)), "over tls");
   EXPECT_TRUE(WebRequest("http://" + address).empty());  // plain text to a TLS port
+  const LayerFetch plainToTls = testing::FetchThroughLayer("http://" + address);
+  EXPECT_FALSE(plainToTls.sent);
+  // The server drops a connection whose first bytes are no TLS handshake: a reset, or a close.
+  EXPECT_THAT(plainToTls.cause.code, ::testing::AnyOf(CURLE_RECV_ERROR, CURLE_GOT_NOTHING));
 }
 
 TEST_F(HttpTlsTest, HttpAddressMayBeRedirectedToHttps) {

@@ -4,10 +4,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "web/tests/http_test_support.h"
 #include "tools/test_server/loopback_port.h"
 #include "tools/test_server/test_http_routes.h"
 #include "tools/test_server/test_http_server.h"
+#include "web/tests/http_test_support.h"
 #include "web/web_request_steps.h"
 
 namespace vorlane {
@@ -221,13 +221,15 @@ TEST(WebRequestFailureTest, UnreachableServerGivesEmptyBodyAndUnfilledHeaderBuff
   Text cookies = "a=1";
   Text returned = "old";
   Text headers = "old";
-  const Bytes body =
-      WebRequest("http://127.0.0.1:" + std::to_string(test::FreeLoopbackPort()) + "/", 0, {},
-                 &cookies, &returned, {}, &headers);
+  const Text url = "http://127.0.0.1:" + std::to_string(test::FreeLoopbackPort()) + "/";
+  const Bytes body = WebRequest(url, 0, {}, &cookies, &returned, {}, &headers);
   EXPECT_TRUE(body.empty());
   EXPECT_EQ(headers, Text(5000, ' '));
   EXPECT_EQ(returned, "");
   EXPECT_EQ(cookies, "a=1");  // still merged, with nothing new
+  const HttpTransferCause cause = testing::FetchThroughLayer(url).cause;
+  EXPECT_EQ(cause.code, CURLE_COULDNT_CONNECT);
+  EXPECT_FALSE(cause.aborted);
 }
 
 TEST(WebRequestFailureTest, OutputsAreUntouchedWhenNoConnectionCanBeOpened) {
