@@ -135,7 +135,7 @@ std::optional<int> RegexEngine::ForEachMatch(std::u16string_view subject, OnMatc
   if (compiled == nullptr) return std::nullopt;
   pcre2_match_context* const context = ThreadMatchContext();
   if (context == nullptr) return std::nullopt;  // no match limit, no search
-  SearchBudget budget(kSearchBudget);
+  SearchBudget budget(limits_.budget);
   const BudgetInContext budgeted(context, budget);
   // Per search, so that copies of an engine may search on several threads at once.
   const Pcre2MatchData matchData(
@@ -185,12 +185,12 @@ std::optional<std::u16string> RegexEngine::Replace(std::u16string_view input,
 
 std::shared_ptr<const MatchCollection> RegexEngine::Search(
     std::shared_ptr<const std::u16string> input) {
-  constexpr std::size_t kMaxSlots = kSearchMemoryCap / sizeof(std::size_t);
+  const std::size_t maxSlots = limits_.memoryCap / sizeof(std::size_t);
   if (!input) input = std::make_shared<const std::u16string>();
   std::vector<std::size_t> offsets;
   const std::optional<int> groupCount =
       ForEachMatch(*input, [&](std::span<const std::size_t> match) {
-        if (match.size() > kMaxSlots - offsets.size()) return false;
+        if (match.size() > maxSlots - offsets.size()) return false;
         offsets.insert(offsets.end(), match.begin(), match.end());
         return true;
       });
@@ -200,19 +200,19 @@ std::shared_ptr<const MatchCollection> RegexEngine::Search(
 
 std::optional<std::u16string> RegexEngine::Replaced(std::u16string_view input,
                                                     std::u16string_view replacement) {
-  constexpr std::size_t kMaxUnits = kSearchMemoryCap / sizeof(char16_t);
+  const std::size_t maxUnits = limits_.memoryCap / sizeof(char16_t);
   std::u16string out;
   std::size_t copied = 0;
   const std::optional<int> ran = ForEachMatch(input, [&](std::span<const std::size_t> match) {
     const std::size_t start = std::max(match[0], copied);
-    if (!AppendWithin(out, input.substr(copied, start - copied), kMaxUnits) ||
-        !AppendReplacement(out, replacement, input, match, kMaxUnits)) {
+    if (!AppendWithin(out, input.substr(copied, start - copied), maxUnits) ||
+        !AppendReplacement(out, replacement, input, match, maxUnits)) {
       return false;
     }
     copied = std::max(match[1], start);
     return true;
   });
-  if (!ran || !AppendWithin(out, input.substr(std::min(copied, input.size())), kMaxUnits)) {
+  if (!ran || !AppendWithin(out, input.substr(std::min(copied, input.size())), maxUnits)) {
     return std::nullopt;
   }
   return out;

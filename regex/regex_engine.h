@@ -33,6 +33,14 @@ class RegexEngine {
   // backtracking each stay below this. A real page needs less than a megabyte of either.
   static constexpr std::size_t kSearchMemoryCap = 256 * 1024 * 1024;
 
+  // What each search of this engine may spend: the budget, and the cap on its match records and
+  // on the text Replace builds. The defaults suit every page; smaller ones show the limits on
+  // small input.
+  struct SearchLimits {
+    std::chrono::nanoseconds budget = kSearchBudget;
+    std::size_t memoryCap = kSearchMemoryCap;
+  };
+
   RegexEngine();
   ~RegexEngine();
   RegexEngine(const RegexEngine&) = delete;
@@ -46,6 +54,7 @@ class RegexEngine {
   void SetGlobal(bool value) { global_ = value; }
   const std::u16string& Pattern() const { return pattern_; }
   void SetPattern(std::u16string_view value);
+  void SetLimits(SearchLimits limits) { limits_ = limits; }
 
   // Every match in `input` from left to right without overlap (only the first unless Global);
   // null when the pattern is rejected or the search fails.
@@ -73,6 +82,7 @@ class RegexEngine {
   bool multiline_ = false;
   bool global_ = false;
   std::u16string pattern_;
+  SearchLimits limits_;
 
   // Taken from the thread's cache of compiled patterns and shared with it; the settings and the
   // pattern above are the engine's own.

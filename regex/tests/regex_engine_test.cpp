@@ -140,6 +140,27 @@ INSTANTIATE_TEST_SUITE_P(
         SearchCase{"EmptySubject", u"a*", u"", {}, {{0, u""}}}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// Every pattern is compiled with a callout for the search budget, after its literal first
+// characters or before the whole pattern; none of it may change what a pattern matches.
+INSTANTIATE_TEST_SUITE_P(
+    BudgetCallout, EngineSearch,
+    ::testing::Values(
+        SearchCase{"SecondAlternative", u"ab|cd", u"xcdab", {}, {{1, u"cd"}, {3, u"ab"}}},
+        SearchCase{
+            "QuantifierOnTheLastLiteral", u"abc*d", u"abd abccd", {}, {{0, u"abd"}, {4, u"abccd"}}},
+        SearchCase{"CountedQuantifierOnTheLastLiteral", u"ab{2}", u"ab abb", {}, {{3, u"abb"}}},
+        SearchCase{
+            "WholePatternLiteral", u"\u4e2d\u6587", u"x\u4e2d\u6587", {}, {{1, u"\u4e2d\u6587"}}},
+        SearchCase{
+            "LiteralNonAsciiLead", u"\u4e2d(.)", u"\u4e2d\u4e2d\u6587", {}, {{0, u"\u4e2d\u4e2d"}}},
+        SearchCase{"QuoteLeftOpenAtTheEnd", u"a\\Q)(", u"xa)(", {}, {{1, u"a)("}}},
+        SearchCase{"SettingsAtTheStart",
+                   u"(*NO_AUTO_POSSESS)a+b|c",
+                   u"aab c",
+                   {},
+                   {{0, u"aab"}, {4, u"c"}}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 // Lone surrogates cannot come from GBK, but the engine takes any UTF-16.
 INSTANTIATE_TEST_SUITE_P(LoneSurrogates, EngineSearch,
                          ::testing::Values(SearchCase{"TextAroundThemIsSearched",
@@ -285,8 +306,8 @@ TEST_P(EngineRejects, MalformedPatternFailsExecuteAndReplace) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Patterns, EngineRejects,
-                         ::testing::Values(u"(a", u"[a", u"a{2,1}", u"*", u"\\", u"a)", u"^*",
-                                           u"a$+", u"\\C", u"(?<=a+)b",
+                         ::testing::Values(u"(a", u"[a", u"a{2,1}", u"*", u"\\", u"a)", u"a)(b",
+                                           u"^*", u"a$+", u"\\C", u"(?<=a+)b",
                                            std::u16string(1, u'\xd800')));
 
 TEST(EngineLimits, RunawayBacktrackingIsAFailedSearch) {
