@@ -143,7 +143,7 @@ INSTANTIATE_TEST_SUITE_P(
 // Every pattern is compiled with a callout for the search budget, after its literal first
 // characters or before the whole pattern; none of it may change what a pattern matches.
 INSTANTIATE_TEST_SUITE_P(
-    BudgetCallout, EngineSearch,
+    CalloutPlacement, EngineSearch,
     ::testing::Values(
         SearchCase{"SecondAlternative", u"ab|cd", u"xcdab", {}, {{1, u"cd"}, {3, u"ab"}}},
         SearchCase{

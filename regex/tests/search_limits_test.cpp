@@ -6,6 +6,8 @@
 #include <string>
 
 #include "encoding/code_page.h"
+#include "regex/compiled_pattern.h"
+#include "regex/pcre2_owners.h"
 #include "regex/regex_engine.h"
 #include "regex/regex_object.h"
 
@@ -32,6 +34,54 @@ std::u16string Repeated(std::u16string_view part, int times) {
   for (int i = 0; i < times; ++i) out += part;
   return out;
 }
+
+struct JitCase {
+  const char* name;
+  std::u16string pattern;
+  std::u16string subject;
+};
+
+void PrintTo(const JitCase& c, std::ostream* out) { *out << c.name; }
+
+class BudgetCallout : public ::testing::TestWithParam<JitCase> {};
+
+int CountCallout(pcre2_callout_block* /*block*/, void* count) {
+  ++*static_cast<int*>(count);
+  return 0;
+}
+
+// The budget's callout must not cost the machine code: the patterns still compile for the JIT,
+// and the JIT code alone (pcre2_jit_match) calls the budget out.
+TEST_P(BudgetCallout, PatternsRunInTheJitAndCallOut) {
+  const std::shared_ptr<const CompiledPattern> compiled =
+      CompilePattern(GetParam().pattern, PCRE2_UTF | PCRE2_CASELESS);
+  ASSERT_NE(compiled, nullptr);
+  std::size_t jitSize = 0;
+  ASSERT_EQ(pcre2_pattern_info(compiled->code.get(), PCRE2_INFO_JITSIZE, &jitSize), 0);
+  EXPECT_GT(jitSize, 0u);
+
+  const Pcre2MatchContext context(pcre2_match_context_create(nullptr));
+  int callouts = 0;
+  pcre2_set_callout(context.get(), CountCallout, &callouts);
+  const Pcre2MatchData data(pcre2_match_data_create_from_pattern(compiled->code.get(), nullptr));
+  const std::u16string& subject = GetParam().subject;
+  EXPECT_GT(pcre2_jit_match(compiled->code.get(), Pcre2Units(subject), subject.size(), 0, 0,
+                            data.get(), context.get()),
+            0);
+  EXPECT_GT(callouts, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Patterns, BudgetCallout,
+    ::testing::Values(JitCase{"ListingLinks", u"<a href=\"(.*?)?type=d&pos",
+                              u"<li><a href=\"/1.html?type=d&pos"},
+                      JitCase{"Contact",
+                              u"<p><span>\u8054\u7cfb\u4eba\uff1a</span>(.*?)<span>[\\s\\S]*?"
+                              u"<p><span>\u7535\u8bdd\uff1a</span><span>(.*?)</span></p>",
+                              u"<p><span>\u8054\u7cfb\u4eba\uff1a</span>W<span></span></p>\n"
+                              u"<p><span>\u7535\u8bdd\uff1a</span><span>138</span></p>"},
+                      JitCase{"Alternatives", u"(?:a|a)*Y|X", u"aa!X"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 struct BudgetCase {
   const char* name;
@@ -68,7 +118,7 @@ INSTANTIATE_TEST_SUITE_P(
                       BudgetCase{"InsideOneCallAfterALiteralLead", u"a(?:a|a)*!a", 300, 0},
                       // called out before every item, which is slower
                       BudgetCase{"WithSettingsBeforeThePattern", u"(*NO_AUTO_POSSESS)(?:a|a)*Y|X",
-                                 50, 50}),
+                                 10, 10}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(EngineMemoryCap, MatchRecordsBeyondTheCapFailTheSearch) {
