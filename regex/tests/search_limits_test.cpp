@@ -81,7 +81,7 @@ INSTANTIATE_TEST_SUITE_P(
                               u"<p><span>\u8054\u7cfb\u4eba\uff1a</span>W<span></span></p>\n"
                               u"<p><span>\u7535\u8bdd\uff1a</span><span>138</span></p>"},
                       JitCase{"Alternatives", u"(?:a|a)*Y|X", u"aa!X"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& tested) { return std::string(tested.param.name); });
 
 struct BudgetCase {
   const char* name;
@@ -119,7 +119,7 @@ INSTANTIATE_TEST_SUITE_P(
                       // called out before every item, which is slower
                       BudgetCase{"WithSettingsBeforeThePattern", u"(*NO_AUTO_POSSESS)(?:a|a)*Y|X",
                                  10, 10}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& tested) { return std::string(tested.param.name); });
 
 TEST(EngineMemoryCap, MatchRecordsBeyondTheCapFailTheSearch) {
   RegexEngine engine;
@@ -165,7 +165,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(ReplaceCapCase{"TextAroundEveryMatch", u"", u"$`$'", 1001 * 1000 + 1000},
                       ReplaceCapCase{"OneMatchExpandedManyTimes", u"^", Repeated(u"$'", 1000),
                                      1000 * 1000 + 1000}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& tested) { return std::string(tested.param.name); });
 
 // A page of one line, as minified pages come, with anchors that no type marker follows: the
 // lazy run of each anchor goes on to the end of the line. At 512 KB several seconds of work.
@@ -222,7 +222,7 @@ INSTANTIATE_TEST_SUITE_P(
                                   false},
                       HostileCase{"MatchRecordsOfManyEmptyGroups", EmptyGroups(1500),
                                   Text(62000, 'x'), false}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& tested) { return std::string(tested.param.name); });
 
 TEST(RegexObjectLimits, ReplaceWithTheTextAroundEveryMatchFailsAndTheObjectStaysUsable) {
   RegexObject regex;
@@ -275,7 +275,7 @@ TEST_P(RealisticListing, EveryLinkIsFoundWithinTheLimits) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Layouts, RealisticListing, ::testing::Values(false, true),
-                         [](const auto& info) { return info.param ? "OneLine" : "Lines"; });
+                         [](const auto& tested) { return tested.param ? "OneLine" : "Lines"; });
 
 // An advertisement page of 1 MiB: the contact name near the top, a long description of
 // paragraphs that start as the telephone's paragraph does, the telephone at the end.
