@@ -169,11 +169,10 @@ INSTANTIATE_TEST_SUITE_P(
 
 // A page of one line, as minified pages come, with anchors that no type marker follows: the
 // lazy run of each anchor goes on to the end of the line. At 512 KB several seconds of work.
-Text OneLineOfAnchors(std::size_t size, const std::string& query) {
+Text OneLineOfAnchors(std::size_t size) {
   Text page = "<html><body>";
   for (int i = 0; page.size() < size; ++i) {
-    page += "<a href=\"/bj/ershouche/" + std::to_string(40000000 + i) + "x.shtml" + query +
-            "\">car</a> ";
+    page += "<a href=\"/bj/ershouche/" + std::to_string(40000000 + i) + "x.shtml\">car</a> ";
   }
   return page + "</body></html>";
 }
@@ -212,7 +211,7 @@ std::string EmptyGroups(int count) {
 INSTANTIATE_TEST_SUITE_P(
     Pages, RegexObjectLimits,
     ::testing::Values(HostileCase{"LinkPatternOverOneLineWithoutTypeMarkers", kLinkPattern,
-                                  OneLineOfAnchors(512 * 1024, ""), true},
+                                  OneLineOfAnchors(512 * 1024), true},
                       HostileCase{"BacktrackingAtEveryRunAcrossTheGlobalLoop", "(?:a|a)*Y|X",
                                   [] {
                                     Text text;
