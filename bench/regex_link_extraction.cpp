@@ -4,6 +4,8 @@
 // work on the same page (GBK to UTF-16, compile, search every match, each link back to GBK).
 // RegexObject keeps compiled patterns per thread, so the bare loop with the pattern compiled once
 // is the closest baseline; the one that compiles every time shows what the keeping saves.
+// The search alone, on the page already in UTF-16, shows what the search's limits cost: the
+// engine's global loop (budget callout, memory cap) beside the bare loop of pcre2_match calls.
 #define PCRE2_CODE_UNIT_WIDTH 16
 #include <benchmark/benchmark.h>
 #include <pcre2.h>
@@ -14,6 +16,8 @@
 #include <vector>
 
 #include "encoding/code_page.h"
+#include "regex/engine_strings.h"
+#include "regex/regex_engine.h"
 #include "regex/regex_object.h"
 
 namespace {
@@ -152,10 +156,66 @@ void BM_BarePcre2LinkExtractionPageConvertedBefore(benchmark::State& state) {
   BareLinkExtraction(state, false, true);
 }
 
+// The page as the engine searches it, and the pattern with its quote marker replaced.
+const std::u16string& ListingPageUnits() {
+  static const std::u16string units = vorlane::SearchedEngineString(ListingPage());
+  return units;
+}
+
+void BM_RegexEngineLinkSearch(benchmark::State& state) {
+  const auto page = std::make_shared<const std::u16string>(ListingPageUnits());
+  std::size_t links = 0;
+  for (auto _ : state) {
+    vorlane::RegexEngine engine;
+    engine.SetIgnoreCase(true);
+    engine.SetGlobal(true);
+    engine.SetPattern(kBareLinkPattern);
+    const auto matches = engine.Execute(page);
+    links = matches ? static_cast<std::size_t>(matches->Count()) : 0;
+    benchmark::DoNotOptimize(matches.get());
+  }
+  if (links != kLinks) state.SkipWithError("wrong number of links");
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * page->size() * 2));
+  state.counters["links"] = static_cast<double>(links);
+}
+
+// The bare loop over the same units, pattern compiled once: every match's offsets kept, as the
+// engine keeps them.
+void BM_BarePcre2LinkSearch(benchmark::State& state) {
+  const std::u16string& page = ListingPageUnits();
+  int errorCode = 0;
+  PCRE2_SIZE errorOffset = 0;
+  const std::unique_ptr<pcre2_code, CodeFree> code(
+      pcre2_compile(reinterpret_cast<PCRE2_SPTR>(kBareLinkPattern), PCRE2_ZERO_TERMINATED,
+                    PCRE2_UTF | PCRE2_CASELESS, &errorCode, &errorOffset, nullptr));
+  pcre2_jit_compile(code.get(), PCRE2_JIT_COMPLETE);
+  const auto* units = reinterpret_cast<PCRE2_SPTR>(page.data());
+  std::size_t links = 0;
+  for (auto _ : state) {
+    const std::unique_ptr<pcre2_match_data, MatchDataFree> data(
+        pcre2_match_data_create_from_pattern(code.get(), nullptr));
+    std::vector<std::size_t> offsets;
+    std::size_t start = 0;
+    while (pcre2_match(code.get(), units, page.size(), start, start == 0 ? 0 : PCRE2_NO_UTF_CHECK,
+                       data.get(), nullptr) > 0) {
+      const PCRE2_SIZE* ovector = pcre2_get_ovector_pointer(data.get());
+      offsets.insert(offsets.end(), ovector, ovector + 4);
+      start = ovector[1] > ovector[0] ? ovector[1] : ovector[1] + 1;
+    }
+    benchmark::DoNotOptimize(offsets.data());
+    links = offsets.size() / 4;
+  }
+  if (links != kLinks) state.SkipWithError("wrong number of links");
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * page.size() * 2));
+  state.counters["links"] = static_cast<double>(links);
+}
+
 BENCHMARK(BM_RegexObjectLinkExtraction)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_BarePcre2LinkExtraction)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_BarePcre2LinkExtractionPatternCompiledBefore)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_BarePcre2LinkExtractionPageConvertedBefore)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RegexEngineLinkSearch)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BarePcre2LinkSearch)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

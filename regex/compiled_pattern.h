@@ -18,8 +18,10 @@ struct CompiledPattern {
 };
 
 // `pattern` compiled with `options` and the line-feed newline convention; null when PCRE2 rejects
-// it. With PCRE2_MULTILINE the anchors are rewritten to stand at carriage returns too, and the
-// pattern as written has to compile as well, since the rewrite would accept a quantified anchor.
+// it as written. With PCRE2_MULTILINE the anchors are rewritten to stand at carriage returns too.
+// Every compiled pattern calls out (callout data: a SearchBudget) at each start position that
+// gets past its literal first characters, so that a search can be given a budget; the matches
+// are those of the pattern as written.
 std::shared_ptr<const CompiledPattern> CompilePattern(std::u16string_view pattern,
                                                       std::uint32_t options);
 

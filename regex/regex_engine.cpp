@@ -2,12 +2,14 @@
 #include "regex/regex_engine.h"
 
 #include <algorithm>
+#include <new>
 #include <span>
 #include <utility>
 #include <vector>
 
 #include "regex/compiled_pattern_cache.h"
 #include "regex/replacement_expansion.h"
+#include "regex/search_budget.h"
 #include "regex/thread_match_context.h"
 
 namespace vorlane {
@@ -122,8 +124,9 @@ const CompiledPattern* RegexEngine::CompiledFor(SubjectKind kind) {
   return slot.get();
 }
 
-// Calls onMatch with the offsets of each match (start and end of the match, then of each group).
-// Gives the pattern's number of groups when the whole search ran, nullopt when it failed.
+// Calls onMatch with the offsets of each match (start and end of the match, then of each group);
+// onMatch returns false to give the search up. Gives the pattern's number of groups when the
+// whole search ran, nullopt when it failed. The whole loop draws on one budget.
 template <typename OnMatch>
 std::optional<int> RegexEngine::ForEachMatch(std::u16string_view subject, OnMatch&& onMatch) {
   const SubjectKind kind =
@@ -132,6 +135,8 @@ std::optional<int> RegexEngine::ForEachMatch(std::u16string_view subject, OnMatc
   if (compiled == nullptr) return std::nullopt;
   pcre2_match_context* const context = ThreadMatchContext();
   if (context == nullptr) return std::nullopt;  // no match limit, no search
+  SearchBudget budget(limits_.budget);
+  const BudgetInContext budgeted(context, budget);
   // Per search, so that copies of an engine may search on several threads at once.
   const Pcre2MatchData matchData(
       pcre2_match_data_create_from_pattern(compiled->code.get(), nullptr));
@@ -141,44 +146,75 @@ std::optional<int> RegexEngine::ForEachMatch(std::u16string_view subject, OnMatc
   while (start <= subject.size()) {
     const int rc = MatchFrom(*compiled, matchData.get(), context, subject, start);
     if (rc == PCRE2_ERROR_NOMATCH) break;
-    if (rc < 0) return std::nullopt;  // match limit, heap limit and other failures alike
+    if (rc < 0) return std::nullopt;  // budget, match limit, heap limit and other failures alike
     const PCRE2_SIZE* ovector = pcre2_get_ovector_pointer(matchData.get());
     const std::span<const std::size_t> offsets(ovector, slots);
-    onMatch(offsets);
+    if (!onMatch(offsets)) return std::nullopt;
     if (!global_) break;
     start = NextSearchStart(subject, start, offsets[0], offsets[1]);
   }
   return compiled->groupCount;
 }
 
+// Running out of memory fails the search like any other failure; nothing is left half made.
 std::shared_ptr<const MatchCollection> RegexEngine::Execute(std::u16string input) {
-  return Execute(std::make_shared<const std::u16string>(std::move(input)));
+  try {
+    return Search(std::make_shared<const std::u16string>(std::move(input)));
+  } catch (const std::bad_alloc&) {
+    return nullptr;
+  }
 }
 
 std::shared_ptr<const MatchCollection> RegexEngine::Execute(
     std::shared_ptr<const std::u16string> input) {
+  try {
+    return Search(std::move(input));
+  } catch (const std::bad_alloc&) {
+    return nullptr;
+  }
+}
+
+std::optional<std::u16string> RegexEngine::Replace(std::u16string_view input,
+                                                   std::u16string_view replacement) {
+  try {
+    return Replaced(input, replacement);
+  } catch (const std::bad_alloc&) {
+    return std::nullopt;
+  }
+}
+
+std::shared_ptr<const MatchCollection> RegexEngine::Search(
+    std::shared_ptr<const std::u16string> input) {
+  const std::size_t maxSlots = limits_.memoryCap / sizeof(std::size_t);
   if (!input) input = std::make_shared<const std::u16string>();
   std::vector<std::size_t> offsets;
   const std::optional<int> groupCount =
       ForEachMatch(*input, [&](std::span<const std::size_t> match) {
+        if (match.size() > maxSlots - offsets.size()) return false;
         offsets.insert(offsets.end(), match.begin(), match.end());
+        return true;
       });
   if (!groupCount) return nullptr;
   return MatchCollection::Make(std::move(input), *groupCount, std::move(offsets));
 }
 
-std::optional<std::u16string> RegexEngine::Replace(std::u16string_view input,
-                                                   std::u16string_view replacement) {
+std::optional<std::u16string> RegexEngine::Replaced(std::u16string_view input,
+                                                    std::u16string_view replacement) {
+  const std::size_t maxUnits = limits_.memoryCap / sizeof(char16_t);
   std::u16string out;
   std::size_t copied = 0;
   const std::optional<int> ran = ForEachMatch(input, [&](std::span<const std::size_t> match) {
     const std::size_t start = std::max(match[0], copied);
-    out.append(input.substr(copied, start - copied));
-    AppendReplacement(out, replacement, input, match);
+    if (!AppendWithin(out, input.substr(copied, start - copied), maxUnits) ||
+        !AppendReplacement(out, replacement, input, match, maxUnits)) {
+      return false;
+    }
     copied = std::max(match[1], start);
+    return true;
   });
-  if (!ran) return std::nullopt;
-  out.append(input.substr(std::min(copied, input.size())));
+  if (!ran || !AppendWithin(out, input.substr(std::min(copied, input.size())), maxUnits)) {
+    return std::nullopt;
+  }
   return out;
 }
 

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -16,12 +18,28 @@ namespace vorlane {
 // program was written against, on PCRE2 (16-bit, UTF, JIT): `.` stops only at a line feed, `$`
 // without multiline only at the very end, \s \w \d are ASCII classes, \uXXXX and \xHH escapes,
 // a back reference to a group that took no part matches the empty text. Offsets are UTF-16
-// units. Text with lone surrogates is searched all the same. A search that runs into the match
-// limit fails, so no pattern can hang the caller. Compiled patterns come from the calling
-// thread's cache and the JIT stack is the calling thread's, so making an engine costs little.
+// units. Text with lone surrogates is searched all the same. A search (one Execute, one Replace)
+// that runs into the match limit, spends its budget or outgrows its memory cap fails, so no
+// pattern and no page can hang the caller or take its memory; so does one that runs out of
+// memory. Compiled patterns come from the calling thread's cache and the JIT stack is the calling
+// thread's, so making an engine costs little.
 class RegexEngine {
  public:
   static constexpr std::uint32_t kMatchLimit = 10'000'000;
+  // CPU time of one search over its whole global loop. The program's own searches of a 1 MiB
+  // listing or advertisement page take a few milliseconds; hostile pages fail within a second.
+  static constexpr std::chrono::milliseconds kSearchBudget{500};
+  // Memory of one search: its match records, the text Replace builds, and the interpreter's
+  // backtracking each stay below this. A real page needs less than a megabyte of either.
+  static constexpr std::size_t kSearchMemoryCap = 256 * 1024 * 1024;
+
+  // What each search of this engine may spend: the budget, and the cap on its match records and
+  // on the text Replace builds. The defaults suit every page; smaller ones show the limits on
+  // small input.
+  struct SearchLimits {
+    std::chrono::nanoseconds budget = kSearchBudget;
+    std::size_t memoryCap = kSearchMemoryCap;
+  };
 
   RegexEngine();
   ~RegexEngine();
@@ -36,6 +54,7 @@ class RegexEngine {
   void SetGlobal(bool value) { global_ = value; }
   const std::u16string& Pattern() const { return pattern_; }
   void SetPattern(std::u16string_view value);
+  void SetLimits(SearchLimits limits) { limits_ = limits; }
 
   // Every match in `input` from left to right without overlap (only the first unless Global);
   // null when the pattern is rejected or the search fails.
@@ -55,11 +74,15 @@ class RegexEngine {
   const CompiledPattern* CompiledFor(SubjectKind kind);
   template <typename OnMatch>
   std::optional<int> ForEachMatch(std::u16string_view subject, OnMatch&& onMatch);
+  std::shared_ptr<const MatchCollection> Search(std::shared_ptr<const std::u16string> input);
+  std::optional<std::u16string> Replaced(std::u16string_view input,
+                                         std::u16string_view replacement);
 
   bool ignoreCase_ = false;
   bool multiline_ = false;
   bool global_ = false;
   std::u16string pattern_;
+  SearchLimits limits_;
 
   // Taken from the thread's cache of compiled patterns and shared with it; the settings and the
   // pattern above are the engine's own.

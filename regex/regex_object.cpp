@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "regex/regex_object.h"
 
+#include <new>
 #include <string_view>
 #include <utility>
 
@@ -34,7 +35,8 @@ Text WithQuoteMarkersReplaced(const Text& pattern) {
 }  // namespace
 
 // What one Create made. Never changed afterwards, so copies can share it. The searched text is
-// kept once, by the matches too: its engine form, terminator included.
+// kept once, by the matches too: its engine form, terminator included. Running out of memory
+// anywhere in an operation gives that operation's empty value, as any other failure does.
 struct RegexObject::State {
   std::unique_ptr<RegexEngine> engine;
   std::shared_ptr<const std::u16string> searched;
@@ -62,29 +64,42 @@ bool RegexObject::Create(const Text& pattern, const Text& text, std::optional<bo
                          std::optional<bool> multiline, std::optional<bool> global,
                          std::optional<bool> quoteMarker) {
   state_.reset();
-  auto state = std::make_shared<State>();
-  state->engine = std::make_unique<RegexEngine>();
-  state->engine->SetIgnoreCase(!caseSensitive.value_or(false));
-  state->engine->SetMultiline(multiline.value_or(true));
-  state->engine->SetGlobal(global.value_or(true));
-  state->engine->SetPattern(EngineStringOfText(
-      quoteMarker.value_or(false) ? WithQuoteMarkersReplaced(pattern) : pattern));
-  state->searched = std::make_shared<const std::u16string>(SearchedEngineString(text));
-  state->matches = state->engine->Execute(state->searched);
+  std::shared_ptr<State> state;
+  try {
+    state = std::make_shared<State>();
+    state->engine = std::make_unique<RegexEngine>();
+    state->engine->SetIgnoreCase(!caseSensitive.value_or(false));
+    state->engine->SetMultiline(multiline.value_or(true));
+    state->engine->SetGlobal(global.value_or(true));
+    state->engine->SetPattern(EngineStringOfText(
+        quoteMarker.value_or(false) ? WithQuoteMarkersReplaced(pattern) : pattern));
+    state->searched = std::make_shared<const std::u16string>(SearchedEngineString(text));
+    state->matches = state->engine->Execute(state->searched);
+  } catch (const std::bad_alloc&) {
+    // A failed search, keeping what was made before it; the matches come last, so there are none.
+  }
   state_ = std::move(state);
-  return state_->matches != nullptr;
+  return state_ && state_->matches != nullptr;
 }
 
 Text RegexObject::GetPattern() const {
   if (!state_ || !state_->engine) return {};
-  return TextOfEngineString(state_->engine->Pattern());
+  try {
+    return TextOfEngineString(state_->engine->Pattern());
+  } catch (const std::bad_alloc&) {
+    return {};
+  }
 }
 
 Text RegexObject::Replace(const Text& replacement) const {
-  if (!state_ || !state_->engine) return {};
-  const std::optional<std::u16string> replaced =
-      state_->engine->Replace(*state_->searched, EngineStringOfText(replacement));
-  return replaced ? TextOfEngineString(*replaced) : Text();
+  if (!state_ || !state_->engine || !state_->searched) return {};
+  try {
+    const std::optional<std::u16string> replaced =
+        state_->engine->Replace(*state_->searched, EngineStringOfText(replacement));
+    return replaced ? TextOfEngineString(*replaced) : Text();
+  } catch (const std::bad_alloc&) {
+    return {};
+  }
 }
 
 int RegexObject::MatchCount() const {
@@ -104,28 +119,43 @@ std::optional<Match> MatchAt(const MatchCollection* matches, int matchIndex) {
   return matches->Item(matchIndex - 1);
 }
 
+// The position of a text that could not be made, as that of a text not found.
+constexpr int kNoPosition = -2;
+
 }  // namespace
 
 Text RegexObject::MatchText(int matchIndex, int* position) const {
-  const std::optional<Match> match = MatchAt(state_ ? state_->matches.get() : nullptr, matchIndex);
-  const Text text = match ? WideToGbk(WideOfEngineString(match->Value())) : Text();
-  if (position != nullptr) {
-    *position = FindMatchPosition(SearchedTextAsGbk(state_ ? state_->searched.get() : nullptr),
-                                  match ? match->FirstIndex() : 0, text);
+  try {
+    const std::optional<Match> match =
+        MatchAt(state_ ? state_->matches.get() : nullptr, matchIndex);
+    Text text = match ? WideToGbk(WideOfEngineString(match->Value())) : Text();
+    if (position != nullptr) {
+      *position = FindMatchPosition(SearchedTextAsGbk(state_ ? state_->searched.get() : nullptr),
+                                    match ? match->FirstIndex() : 0, text);
+    }
+    return text;
+  } catch (const std::bad_alloc&) {
+    if (position != nullptr) *position = kNoPosition;
+    return {};
   }
-  return text;
 }
 
 Text RegexObject::SubMatchText(int matchIndex, int subMatchIndex, int* position) const {
-  const std::optional<Match> match = MatchAt(state_ ? state_->matches.get() : nullptr, matchIndex);
-  std::optional<std::u16string_view> group;
-  if (match && subMatchIndex >= 1) group = match->SubMatches().Item(subMatchIndex - 1);
-  const Text text = group ? TextOfEngineString(*group) : Text();
-  if (position != nullptr) {
-    *position = FindMatchPosition(SearchedTextAsGbk(state_ ? state_->searched.get() : nullptr),
-                                  match ? match->FirstIndex() : 0, text);
+  try {
+    const std::optional<Match> match =
+        MatchAt(state_ ? state_->matches.get() : nullptr, matchIndex);
+    std::optional<std::u16string_view> group;
+    if (match && subMatchIndex >= 1) group = match->SubMatches().Item(subMatchIndex - 1);
+    Text text = group ? TextOfEngineString(*group) : Text();
+    if (position != nullptr) {
+      *position = FindMatchPosition(SearchedTextAsGbk(state_ ? state_->searched.get() : nullptr),
+                                    match ? match->FirstIndex() : 0, text);
+    }
+    return text;
+  } catch (const std::bad_alloc&) {
+    if (position != nullptr) *position = kNoPosition;
+    return {};
   }
-  return text;
 }
 
 int RegexObject::SubMatchCount() const {

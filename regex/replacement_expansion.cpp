@@ -41,8 +41,15 @@ GroupReference ReadGroupReference(std::u16string_view replacement, std::size_t a
 
 }  // namespace
 
-void AppendReplacement(std::u16string& out, std::u16string_view replacement,
-                       std::u16string_view subject, std::span<const std::size_t> offsets) {
+bool AppendWithin(std::u16string& out, std::u16string_view piece, std::size_t maxSize) {
+  if (out.size() > maxSize || piece.size() > maxSize - out.size()) return false;
+  out.append(piece);
+  return true;
+}
+
+bool AppendReplacement(std::u16string& out, std::u16string_view replacement,
+                       std::u16string_view subject, std::span<const std::size_t> offsets,
+                       std::size_t maxSize) {
   const std::size_t groupCount = offsets.size() / 2 > 0 ? offsets.size() / 2 - 1 : 0;
   const std::size_t matchStart = offsets.size() >= 2 ? offsets[0] : 0;
   const std::size_t matchEnd = offsets.size() >= 2 ? offsets[1] : 0;
@@ -50,32 +57,34 @@ void AppendReplacement(std::u16string& out, std::u16string_view replacement,
   while (at < replacement.size()) {
     const std::size_t dollar = replacement.find(u'$', at);
     if (dollar == std::u16string_view::npos || dollar + 1 >= replacement.size()) {
-      out.append(replacement.substr(at));
-      return;
+      return AppendWithin(out, replacement.substr(at), maxSize);
     }
-    out.append(replacement.substr(at, dollar - at));
+    std::u16string_view piece;
     const char16_t next = replacement[dollar + 1];
+    std::size_t after = dollar + 2;
     if (next == u'$') {
-      out.push_back(u'$');
-      at = dollar + 2;
+      piece = u"$";
     } else if (next == u'&') {
-      out.append(PairText(subject, offsets, 0));
-      at = dollar + 2;
+      piece = PairText(subject, offsets, 0);
     } else if (next == u'`') {
-      out.append(subject.substr(0, std::min(matchStart, subject.size())));
-      at = dollar + 2;
+      piece = subject.substr(0, std::min(matchStart, subject.size()));
     } else if (next == u'\'') {
-      out.append(subject.substr(std::min(matchEnd, subject.size())));
-      at = dollar + 2;
+      piece = subject.substr(std::min(matchEnd, subject.size()));
     } else if (const GroupReference ref = ReadGroupReference(replacement, dollar, groupCount);
                ref.digits > 0) {
-      out.append(PairText(subject, offsets, ref.group));
-      at = dollar + 1 + ref.digits;
+      piece = PairText(subject, offsets, ref.group);
+      after = dollar + 1 + ref.digits;
     } else {
-      out.push_back(u'$');
-      at = dollar + 1;
+      piece = u"$";
+      after = dollar + 1;
     }
+    if (!AppendWithin(out, replacement.substr(at, dollar - at), maxSize) ||
+        !AppendWithin(out, piece, maxSize)) {
+      return false;
+    }
+    at = after;
   }
+  return true;
 }
 
 }  // namespace vorlane

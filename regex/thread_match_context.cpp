@@ -23,6 +23,8 @@ Pcre2MatchContext MakeMatchContext(pcre2_jit_stack* jitStack) {
   Pcre2MatchContext context(pcre2_match_context_create(nullptr));
   if (!context) return context;
   pcre2_set_match_limit(context.get(), RegexEngine::kMatchLimit);
+  // The interpreter keeps its backtracking on the heap, by default up to 20 GB.
+  pcre2_set_heap_limit(context.get(), RegexEngine::kSearchMemoryCap / 1024);
   if (jitStack != nullptr) pcre2_jit_stack_assign(context.get(), nullptr, jitStack);
   return context;
 }

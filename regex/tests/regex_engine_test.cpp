@@ -119,7 +119,7 @@ INSTANTIATE_TEST_SUITE_P(
         SearchCase{"CaseSensitive", u"AB", u"ab Ab", {}, {}},
         SearchCase{"FirstMatchOnlyWithoutGlobal", u"a", u"aaa", kFirstOnly, {{0, u"a"}}},
         SearchCase{"OffsetsInUtf16Units", u"b", u"\U0001F600b", {}, {{2, u"b"}}}),
-    [](const auto& testCase) { return std::string(testCase.param.name); });
+    [](const auto& tested) { return std::string(tested.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(
     GlobalLoop, EngineSearch,
@@ -138,7 +138,28 @@ INSTANTIATE_TEST_SUITE_P(
         SearchCase{"NonEmptyMatchAfterEmptyOne", u"x*", u"ax", {}, {{0, u""}, {1, u"x"}, {2, u""}}},
         SearchCase{"MatchesDoNotOverlap", u"aa", u"aaaaa", {}, {{0, u"aa"}, {2, u"aa"}}},
         SearchCase{"EmptySubject", u"a*", u"", {}, {{0, u""}}}),
-    [](const auto& testCase) { return std::string(testCase.param.name); });
+    [](const auto& tested) { return std::string(tested.param.name); });
+
+// Every pattern is compiled with a callout for the search budget, after its literal first
+// characters or before the whole pattern; none of it may change what a pattern matches.
+INSTANTIATE_TEST_SUITE_P(
+    CalloutPlacement, EngineSearch,
+    ::testing::Values(
+        SearchCase{"SecondAlternative", u"ab|cd", u"xcdab", {}, {{1, u"cd"}, {3, u"ab"}}},
+        SearchCase{
+            "QuantifierOnTheLastLiteral", u"abc*d", u"abd abccd", {}, {{0, u"abd"}, {4, u"abccd"}}},
+        SearchCase{"CountedQuantifierOnTheLastLiteral", u"ab{2}", u"ab abb", {}, {{3, u"abb"}}},
+        SearchCase{
+            "WholePatternLiteral", u"\u4e2d\u6587", u"x\u4e2d\u6587", {}, {{1, u"\u4e2d\u6587"}}},
+        SearchCase{
+            "LiteralNonAsciiLead", u"\u4e2d(.)", u"\u4e2d\u4e2d\u6587", {}, {{0, u"\u4e2d\u4e2d"}}},
+        SearchCase{"QuoteLeftOpenAtTheEnd", u"a\\Q)(", u"xa)(", {}, {{1, u"a)("}}},
+        SearchCase{"SettingsAtTheStart",
+                   u"(*NO_AUTO_POSSESS)a+b|c",
+                   u"aab c",
+                   {},
+                   {{0, u"aab"}, {4, u"c"}}}),
+    [](const auto& tested) { return std::string(tested.param.name); });
 
 // Lone surrogates cannot come from GBK, but the engine takes any UTF-16.
 INSTANTIATE_TEST_SUITE_P(LoneSurrogates, EngineSearch,
@@ -159,7 +180,7 @@ INSTANTIATE_TEST_SUITE_P(LoneSurrogates, EngineSearch,
                                                       u"\xdc00\xd800",
                                                       {},
                                                       {{0, u""}, {1, u""}, {2, u""}}}),
-                         [](const auto& testCase) { return std::string(testCase.param.name); });
+                         [](const auto& tested) { return std::string(tested.param.name); });
 
 // The subject's UTF-16 is checked once, in blocks; a lone surrogate anywhere in a long subject,
 // at either edge of a block too, must send the search to the code that tolerates it: it matches
@@ -270,7 +291,7 @@ INSTANTIATE_TEST_SUITE_P(
         ReplaceCase{"FirstMatchWithoutGlobal", u"b", u"abab", u"-", kFirstOnly, u"a-ab"},
         ReplaceCase{"EmptyPattern", u"", u"ab", u"-", {}, u"-a-b-"},
         ReplaceCase{"NoMatch", u"z", u"ab", u"-", {}, u"ab"}),
-    [](const auto& testCase) { return std::string(testCase.param.name); });
+    [](const auto& tested) { return std::string(tested.param.name); });
 
 class EngineRejects : public ::testing::TestWithParam<std::u16string> {};
 
@@ -285,8 +306,8 @@ TEST_P(EngineRejects, MalformedPatternFailsExecuteAndReplace) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Patterns, EngineRejects,
-                         ::testing::Values(u"(a", u"[a", u"a{2,1}", u"*", u"\\", u"a)", u"^*",
-                                           u"a$+", u"\\C", u"(?<=a+)b",
+                         ::testing::Values(u"(a", u"[a", u"a{2,1}", u"*", u"\\", u"a)", u"a)(b",
+                                           u"^*", u"a$+", u"\\C", u"(?<=a+)b",
                                            std::u16string(1, u'\xd800')));
 
 TEST(EngineLimits, RunawayBacktrackingIsAFailedSearch) {

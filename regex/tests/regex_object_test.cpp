@@ -191,7 +191,7 @@ INSTANTIATE_TEST_SUITE_P(
                       PositionCase{"EmptyMatchAtTheTerminator", "ab", "x*", false, 4, "", -2},
                       PositionCase{"MatchIndexBeyondCount", "ab", "b", false, 2, "", 0},
                       PositionCase{"NothingSearched", "", "b", false, 1, "", -2}),
-    [](const auto& testCase) { return std::string(testCase.param.name); });
+    [](const auto& tested) { return std::string(tested.param.name); });
 
 class RegexObjectIndex : public ::testing::TestWithParam<int> {};
 
@@ -312,7 +312,7 @@ INSTANTIATE_TEST_SUITE_P(
                       HostileCase{"TrailingBackslash", "\\", "abc", false, 0},
                       HostileCase{"EmptyPatternAndText", "", "", true, 2},
                       HostileCase{"ManyGroups", Text(100, '(') + Text(100, ')'), "x", true, 3}),
-    [](const auto& testCase) { return std::string(testCase.param.name); });
+    [](const auto& tested) { return std::string(tested.param.name); });
 
 TEST(RegexObjectBadInput, OneMebibyteListingPage) {
   Text page;

@@ -1,0 +1,47 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <chrono>
+
+#include "regex/pcre2_owners.h"
+
+namespace vorlane {
+
+// The work one search may do, as CPU time of the thread that searches: the whole global loop of
+// one Execute or Replace draws on it, inside each engine call as well as across them. CPU time,
+// not time on the clock, so that a busy machine does not fail a search that did little.
+class SearchBudget {
+ public:
+  explicit SearchBudget(std::chrono::nanoseconds cpuTime);
+
+  // Whether the whole budget has gone since construction. Asked at every start position, so it
+  // reads only a coarse clock (no system call) until that clock says the budget could be spent;
+  // only then does it read the thread's CPU clock.
+  bool Spent();
+
+ private:
+  std::chrono::nanoseconds limit_;
+  std::chrono::nanoseconds cpuAtStart_;
+  std::chrono::nanoseconds nextLook_;  // on the coarse clock: no need to look before this
+  bool spent_ = false;
+};
+
+// The callout the engine places at the start of every pattern: the search goes on while its
+// budget (the callout data, a SearchBudget) lasts and ends with PCRE2_ERROR_CALLOUT once spent.
+int StopWhenBudgetSpent(pcre2_callout_block* block, void* budget);
+
+// Gives the calling thread's match context `budget` for the life of this object: searches in
+// that time call it at every start position. The context is shared by the thread's searches,
+// which run one at a time, so the budget is taken out again when the search ends.
+class BudgetInContext {
+ public:
+  BudgetInContext(pcre2_match_context* context, SearchBudget& budget);
+  ~BudgetInContext();
+  BudgetInContext(const BudgetInContext&) = delete;
+  BudgetInContext& operator=(const BudgetInContext&) = delete;
+
+ private:
+  pcre2_match_context* context_;
+};
+
+}  // namespace vorlane
