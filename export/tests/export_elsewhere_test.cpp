@@ -183,7 +183,7 @@ INSTANTIATE_TEST_SUITE_P(
                                     Place::kTemporary},
                       ElsewhereCase{"NowhereShowsNothing", false, Documents::kUsable, false, false,
                                     Place::kNowhere}),
-    [](const ::testing::TestParamInfo<ElsewhereCase>& info) { return info.param.name; });
+    [](const ::testing::TestParamInfo<ElsewhereCase>& testInfo) { return testInfo.param.name; });
 
 // Permission bits do not stop root; the immutable flag does.
 class UnwritableDirectory {
