@@ -2,8 +2,8 @@
 // Exporting 65,535 contacts as the running program does: a click on the window's export button,
 // the window's own list read cell by cell through the components into the .xls writer, the window
 // processing its pending messages between cells. Beside it, libxlsxwriter's constant_memory mode
-// writing the same cells with the "@" format. A second run has a worker handing rows over to the
-// window during the export and reports how long each hand-over waited.
+// writing the same cells with the "@" format. A second run has another thread posting messages
+// to the window during the export and reports how late the window handled them.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -49,7 +49,9 @@ class ExportingWindow {
     handlers.onExport = [this] {
       OnExportClicked(window_.Results(), program_, workbook_, runDirectory_.Path(), [this] {
         ++messageTurns_;
+        inMessageTurn_ = true;
         window_.ProcessPendingMessages();
+        inMessageTurn_ = false;
       });
     };
     window_.SetButtonHandlers(std::move(handlers));
@@ -61,6 +63,8 @@ class ExportingWindow {
   bool Ready() const { return button_ != nullptr && runDirectory_.Created(); }
   void ClickExport() { button_->click(); }
   MainWindow& Window() { return window_; }
+  // True while the export lets the window handle its messages between cells.
+  const bool& InMessageTurn() const { return inMessageTurn_; }
 
   void ReportCounters(benchmark::State& state) const {
     const std::string path = ExportFilePath(runDirectory_.Path());
@@ -78,6 +82,7 @@ class ExportingWindow {
   const test::TemporaryFolder runDirectory_{"vorlane-bench"};
   QPushButton* button_ = nullptr;
   long messageTurns_ = 0;
+  bool inMessageTurn_ = false;
 };
 
 void BM_ExportThroughWindow(benchmark::State& state) {
@@ -87,40 +92,56 @@ void BM_ExportThroughWindow(benchmark::State& state) {
   exporting.ReportCounters(state);
 }
 
-// A worker hands a row over about every `pause`, as one that fetches pages would, and records
-// how long the window kept it waiting.
-class RowWorker {
+// Another thread posts a message to the window about every `pause` (a worker's row and a click
+// queued by the window system reach the window's thread the same way); the window's thread
+// records how late it handled each one that it handled between cells. The others arrived while
+// the workbook was being saved, when the export offers the window no turn, and wait for its end.
+class MessagePoster {
  public:
-  RowWorker(std::shared_ptr<RowHandOver> rows, std::chrono::microseconds pause)
-      : rows_(std::move(rows)), pause_(pause), thread_([this] { Run(); }) {}
-  ~RowWorker() { Stop(); }
+  MessagePoster(ExportingWindow& exporting, std::chrono::microseconds pause)
+      : window_(&exporting.Window()),
+        betweenCells_(&exporting.InMessageTurn()),
+        pause_(pause),
+        thread_([this] { Run(); }) {}
+  ~MessagePoster() { Stop(); }
+  MessagePoster(const MessagePoster&) = delete;
+  MessagePoster& operator=(const MessagePoster&) = delete;
 
-  // Stops the worker; the window goes on handling its messages meanwhile, since the worker may
-  // be waiting for its last row to go in.
+  // Stops posting and handles what is still waiting.
   void Stop() {
     stop_ = true;
-    while (!finished_) QCoreApplication::processEvents();
     if (thread_.joinable()) thread_.join();
+    QCoreApplication::processEvents();
   }
-  const std::vector<double>& WaitsInMicroseconds() const { return waits_; }
+  // Read on the window's thread, which alone writes them.
+  const std::vector<double>& DelaysInMicroseconds() const { return delays_; }
+  long HandledAfterTheCells() const { return handledAfterTheCells_; }
 
  private:
   void Run() {
-    const Text name = Utf8ToAnsi("新来的卖家");
     while (!stop_) {
-      const auto start = Clock::now();
-      rows_->AddRowAtTop(name, name, "13900000000");
-      waits_.push_back(std::chrono::duration<double, std::micro>(Clock::now() - start).count());
+      const auto posted = Clock::now();
+      QMetaObject::invokeMethod(
+          window_,
+          [this, posted] {
+            if (!*betweenCells_) {
+              ++handledAfterTheCells_;
+              return;
+            }
+            delays_.push_back(
+                std::chrono::duration<double, std::micro>(Clock::now() - posted).count());
+          },
+          Qt::QueuedConnection);
       std::this_thread::sleep_for(pause_);
     }
-    finished_ = true;
   }
 
-  std::shared_ptr<RowHandOver> rows_;
+  QObject* window_;
+  const bool* betweenCells_;
+  long handledAfterTheCells_ = 0;
   std::chrono::microseconds pause_;
   std::atomic<bool> stop_{false};
-  std::atomic<bool> finished_{false};
-  std::vector<double> waits_;
+  std::vector<double> delays_;
   std::thread thread_;
 };
 
@@ -131,25 +152,29 @@ double Percentile(std::vector<double> values, double fraction) {
   return values[index];
 }
 
-void BM_ExportThroughWindowWhileRowsArrive(benchmark::State& state) {
+void BM_ExportThroughWindowWhileMessagesArrive(benchmark::State& state) {
   ExportingWindow exporting;
   if (!exporting.Ready()) return state.SkipWithError("no export button or run directory");
-  std::vector<double> waits;
+  std::vector<double> delays;
+  long handledAfterTheCells = 0;
   for (auto _ : state) {
-    RowWorker worker(exporting.Window().RowHandOverForWorkers(), std::chrono::microseconds(200));
+    MessagePoster poster(exporting, std::chrono::microseconds(200));
     exporting.ClickExport();
     state.PauseTiming();
-    worker.Stop();
-    const std::vector<double>& some = worker.WaitsInMicroseconds();
-    waits.insert(waits.end(), some.begin(), some.end());
+    poster.Stop();
+    const std::vector<double>& some = poster.DelaysInMicroseconds();
+    delays.insert(delays.end(), some.begin(), some.end());
+    handledAfterTheCells += poster.HandledAfterTheCells();
     state.ResumeTiming();
   }
   exporting.ReportCounters(state);
-  state.counters["rows_handed_over"] =
-      benchmark::Counter(static_cast<double>(waits.size()), benchmark::Counter::kAvgIterations);
-  state.counters["wait_p50_us"] = Percentile(waits, 0.50);
-  state.counters["wait_p99_us"] = Percentile(waits, 0.99);
-  state.counters["wait_max_us"] = Percentile(waits, 1.0);
+  state.counters["between_cells"] =
+      benchmark::Counter(static_cast<double>(delays.size()), benchmark::Counter::kAvgIterations);
+  state.counters["after_cells"] = benchmark::Counter(static_cast<double>(handledAfterTheCells),
+                                                     benchmark::Counter::kAvgIterations);
+  state.counters["delay_p50_us"] = Percentile(delays, 0.50);
+  state.counters["delay_p99_us"] = Percentile(delays, 0.99);
+  state.counters["delay_max_us"] = Percentile(delays, 1.0);
 }
 
 void BM_LibxlsxwriterConstantMemory(benchmark::State& state) {
@@ -158,7 +183,7 @@ void BM_LibxlsxwriterConstantMemory(benchmark::State& state) {
 }
 
 BENCHMARK(BM_ExportThroughWindow)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_ExportThroughWindowWhileRowsArrive)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ExportThroughWindowWhileMessagesArrive)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_LibxlsxwriterConstantMemory)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
