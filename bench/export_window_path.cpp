@@ -12,8 +12,11 @@
 #include <atomic>
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "bench/export_contacts.h"
@@ -49,6 +52,7 @@ class ExportingWindow {
     handlers.onExport = [this] {
       OnExportClicked(window_.Results(), program_, workbook_, runDirectory_.Path(), [this] {
         ++messageTurns_;
+        if (firstTurn_) std::exchange(firstTurn_, nullptr)();
         inMessageTurn_ = true;
         window_.ProcessPendingMessages();
         inMessageTurn_ = false;
@@ -61,7 +65,11 @@ class ExportingWindow {
   }
 
   bool Ready() const { return button_ != nullptr && runDirectory_.Created(); }
-  void ClickExport() { button_->click(); }
+  // `firstTurn` runs when the export first offers the window a turn, before the first cell.
+  void ClickExport(std::function<void()> firstTurn = {}) {
+    firstTurn_ = std::move(firstTurn);
+    button_->click();
+  }
   MainWindow& Window() { return window_; }
   // True while the export lets the window handle its messages between cells.
   const bool& InMessageTurn() const { return inMessageTurn_; }
@@ -83,6 +91,7 @@ class ExportingWindow {
   QPushButton* button_ = nullptr;
   long messageTurns_ = 0;
   bool inMessageTurn_ = false;
+  std::function<void()> firstTurn_;
 };
 
 void BM_ExportThroughWindow(benchmark::State& state) {
@@ -158,13 +167,16 @@ void BM_ExportThroughWindowWhileMessagesArrive(benchmark::State& state) {
   std::vector<double> delays;
   long handledAfterTheCells = 0;
   for (auto _ : state) {
-    MessagePoster poster(exporting, std::chrono::microseconds(200));
-    exporting.ClickExport();
+    // Posting starts once the export is under way, so that no message waits for it to begin.
+    std::optional<MessagePoster> poster;
+    exporting.ClickExport([&] { poster.emplace(exporting, std::chrono::microseconds(200)); });
     state.PauseTiming();
-    poster.Stop();
-    const std::vector<double>& some = poster.DelaysInMicroseconds();
-    delays.insert(delays.end(), some.begin(), some.end());
-    handledAfterTheCells += poster.HandledAfterTheCells();
+    if (poster) {
+      poster->Stop();
+      const std::vector<double>& some = poster->DelaysInMicroseconds();
+      delays.insert(delays.end(), some.begin(), some.end());
+      handledAfterTheCells += poster->HandledAfterTheCells();
+    }
     state.ResumeTiming();
   }
   exporting.ReportCounters(state);
