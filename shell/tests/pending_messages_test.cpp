@@ -70,8 +70,7 @@ void PendingMessagesTest::rowsAndClicksArrivingDuringTheJobGoThroughWhileItRuns(
 
   constexpr int kRows = 20;
   std::atomic<int> rowsReturned{0};
-  std::thread worker([&] {
-    auto rows = window.RowHandOverForWorkers();
+  std::thread worker([&rowsReturned, stopButton, rows = window.RowHandOverForWorkers()] {
     for (int i = 0; i < kRows; ++i) {
       rows->AddRowAtTop("name", "name", std::to_string(i));
       ++rowsReturned;
