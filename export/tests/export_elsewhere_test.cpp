@@ -38,6 +38,7 @@ using vorlane::testing::TestResultList;
 using vorlane::testing::WriteWholeFile;
 using vorlane::testing::XlrdBook;
 
+enum class RunDirectory { kMissing, kBelowAFile, kUnknown };
 enum class Documents { kUsable, kNotDefined, kAFile };
 enum class Place { kDocuments, kHome, kTemporary, kNowhere };
 
@@ -134,7 +135,7 @@ class MadeUpUser : public ::testing::Test {
 
 struct ElsewhereCase {
   const char* name;
-  bool runDirectoryMissing;  // else it lies below a regular file
+  RunDirectory runDirectory;
   Documents documents;
   bool homeUsable;
   bool temporaryUsable;
@@ -151,11 +152,14 @@ TEST_P(ExportElsewhereTest, SavesInTheFirstFolderThatHoldsItAndShowsThatFile) {
   homeUsable_ = c.homeUsable;
   temporaryUsable_ = c.temporaryUsable;
   SetUpDocuments(c.documents);
-  const std::string runDirectory = c.runDirectoryMissing ? root_.File("gone") : Blocked("run");
+  std::string runDirectory;  // unknown: the program could not tell where it lies
+  if (c.runDirectory == RunDirectory::kMissing) runDirectory = root_.File("gone");
+  if (c.runDirectory == RunDirectory::kBelowAFile) runDirectory = Blocked("run");
 
   const std::vector<std::string> shown = ExportAsTheUser(runDirectory);
 
-  EXPECT_FALSE(fs::exists(ExportFilePath(runDirectory)));
+  // An unknown run directory must not turn into the root folder.
+  EXPECT_FALSE(fs::exists(ExportFilePath(runDirectory))) << ExportFilePath(runDirectory);
   for (const Place place : {Place::kDocuments, Place::kHome, Place::kTemporary}) {
     if (place != c.expected) {
       EXPECT_FALSE(fs::exists(PathIn(place))) << PathIn(place);
@@ -171,18 +175,20 @@ TEST_P(ExportElsewhereTest, SavesInTheFirstFolderThatHoldsItAndShowsThatFile) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ExportElsewhereTest,
-    ::testing::Values(ElsewhereCase{"DocumentsFolder", false, Documents::kUsable, true, true,
-                                    Place::kDocuments},
-                      ElsewhereCase{"MissingRunDirectory", true, Documents::kUsable, true, true,
-                                    Place::kDocuments},
-                      ElsewhereCase{"HomeWithoutDocumentsFolder", false, Documents::kNotDefined,
-                                    true, true, Place::kHome},
-                      ElsewhereCase{"HomeWhenDocumentsIsAFile", false, Documents::kAFile, true,
-                                    true, Place::kHome},
-                      ElsewhereCase{"TemporaryWithoutHome", true, Documents::kUsable, false, true,
-                                    Place::kTemporary},
-                      ElsewhereCase{"NowhereShowsNothing", false, Documents::kUsable, false, false,
-                                    Place::kNowhere}),
+    ::testing::Values(ElsewhereCase{"DocumentsFolder", RunDirectory::kBelowAFile,
+                                    Documents::kUsable, true, true, Place::kDocuments},
+                      ElsewhereCase{"MissingRunDirectory", RunDirectory::kMissing,
+                                    Documents::kUsable, true, true, Place::kDocuments},
+                      ElsewhereCase{"HomeWithoutDocumentsFolder", RunDirectory::kBelowAFile,
+                                    Documents::kNotDefined, true, true, Place::kHome},
+                      ElsewhereCase{"HomeWhenDocumentsIsAFile", RunDirectory::kBelowAFile,
+                                    Documents::kAFile, true, true, Place::kHome},
+                      ElsewhereCase{"TemporaryWithoutHome", RunDirectory::kMissing,
+                                    Documents::kUsable, false, true, Place::kTemporary},
+                      ElsewhereCase{"UnknownRunDirectory", RunDirectory::kUnknown,
+                                    Documents::kUsable, true, true, Place::kDocuments},
+                      ElsewhereCase{"NowhereShowsNothing", RunDirectory::kBelowAFile,
+                                    Documents::kUsable, false, false, Place::kNowhere}),
     [](const ::testing::TestParamInfo<ElsewhereCase>& testInfo) { return testInfo.param.name; });
 
 // Permission bits do not stop root; the immutable flag does.
