@@ -84,9 +84,9 @@ bool ExcelWorkbook::SetValue(const Text& value) {
   return Guarded([&] { return range_->SetValue(value); });
 }
 
-void ExcelWorkbook::SaveAs(const std::string& path) {
-  if (!owner_ || !worksheet_) return;
-  Guarded([&] { return worksheet_->SaveAs(path); });
+bool ExcelWorkbook::SaveAs(const std::string& path) {
+  if (!owner_ || !worksheet_) return false;
+  return Guarded([&] { return worksheet_->SaveAs(path); });
 }
 
 bool ExcelWorkbook::Open(const std::string& path) {

@@ -4,13 +4,13 @@
 #include <memory>
 #include <string>
 
+#include "common/text_types.h"
 #include "export/excel_program.h"
 #include "export/sheets_owner.h"
 #include "export/spreadsheet_range.h"
 #include "export/spreadsheet_sheets.h"
 #include "export/spreadsheet_workbooks.h"
 #include "export/spreadsheet_worksheet.h"
-#include "common/text_types.h"
 
 namespace vorlane {
 
@@ -44,8 +44,8 @@ class ExcelWorkbook {
   bool SetValue(const Text& value);
 
   // Saves through the current worksheet, when there is an owner. `path` is a file name in the
-  // file system's own encoding.
-  void SaveAs(const std::string& path);
+  // file system's own encoding. False when nothing was saved there.
+  bool SaveAs(const std::string& path);
   // Opens `path` in the application; on success the opened workbook becomes the owner and its
   // sheets the sheets. The current worksheet and range stay.
   bool Open(const std::string& path);

@@ -1,12 +1,11 @@
 // SPDX-License-Identifier: MIT
 #include "export/on_export_clicked.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <atomic>
 
 #include "export/cell_address.h"
+#include "export/user_folders.h"
 
 namespace vorlane {
 
@@ -72,17 +71,34 @@ void WriteRows(const ResultList& list, ExcelWorkbook& workbook,
   }
 }
 
+// Saves the workbook in the run directory, or where the run directory cannot hold it (an
+// installed program's folder), in the first of the user's own folders that can. The path saved
+// to; "" when none could take it. A file is replaced only by a complete new one, so where the
+// save fails an old export stays as it was.
+std::string SaveWhereTheUserFindsIt(ExcelWorkbook& workbook, const std::string& runDirectory) {
+  if (!workbook.HasOwner()) return {};
+  // An unknown run directory is no folder at all, and never the root.
+  if (!runDirectory.empty() && workbook.SaveAs(ExportFilePath(runDirectory))) {
+    return ExportFilePath(runDirectory);
+  }
+  for (const std::string& folder : UserFoldersForExport()) {
+    const std::string path = ExportFilePath(folder);
+    if (workbook.SaveAs(path)) return path;
+  }
+  return {};
+}
+
 void Export(const ResultList& list, ExcelProgram& excelProgram, ExcelWorkbook& excelWorkbook,
             const std::string& runDirectory, const std::function<void()>& processPendingMessages) {
-  const std::string path = ExportFilePath(runDirectory);
-  ::unlink(path.c_str());  // a file that stays changes nothing that follows
   excelProgram.Start();
   excelWorkbook.NewWorkbook(excelProgram);
   excelWorkbook.SelectWorksheet(1);
   WriteRows(list, excelWorkbook, processPendingMessages);
-  excelWorkbook.SaveAs(path);
+  const std::string saved = SaveWhereTheUserFindsIt(excelWorkbook, runDirectory);
   excelProgram.SetVisible(true);
-  excelWorkbook.Open(path);
+  // Only the file just written is shown: an older one under the same name would pass stale
+  // rows off as this export.
+  if (!saved.empty()) excelWorkbook.Open(saved);
 }
 
 }  // namespace

@@ -130,7 +130,10 @@ void MainWindow::CloseRowHandOver() {
 }
 
 bool MainWindow::ProcessPendingMessages() {
-  if (!closed_) QCoreApplication::processEvents(QEventLoop::AllEvents);
+  if (!closed_ && messageTurns_.TurnDue()) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+    messageTurns_.TurnTaken();
+  }
   return !closed_;
 }
 

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "shell/button_handlers.h"
+#include "shell/message_turn_pacer.h"
 #include "common/result_list.h"
 
 class QPushButton;
@@ -49,8 +50,9 @@ class MainWindow final : public QWidget {
   // closes; safe to call again.
   void CloseRowHandOver();
 
-  // Handles the events already waiting, without waiting for new ones. False once the window has
-  // been closed, so that a long job on the window's thread can stop early.
+  // Handles the events already waiting, without waiting for new ones, when the pacer says a
+  // turn is due: a long job may call it between each of its steps at next to no cost. False once
+  // the window has been closed, so that a long job on the window's thread can stop early.
   bool ProcessPendingMessages();
 
   // The non-visual components, by name: `Excel程序1`, `Excel工作簿1`, `通用对话框1`.
@@ -77,6 +79,7 @@ class MainWindow final : public QWidget {
   QPushButton* exportButton_ = nullptr;
   HyperlinkLabel* feedbackLink_ = nullptr;
   std::shared_ptr<WindowRowHandOver> handOver_;
+  MessageTurnPacer messageTurns_;
   bool closed_ = false;
 };
 

@@ -1,21 +1,17 @@
 // SPDX-License-Identifier: MIT
 #include "export/on_export_clicked.h"
 
-#include <fcntl.h>
-#include <linux/fs.h>
-#include <sys/ioctl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <filesystem>
 #include <sstream>
 
+#include "common/child_process.h"
 #include "gmock/gmock.h"
 #include "gtest/gtest.h"
-#include "common/child_process.h"
 #include "export/tests/temp_dir.h"
 #include "export/tests/test_result_list.h"
 #include "export/tests/xlrd_reader.h"
+#include "gmock/gmock.h"
+#include "gtest/gtest.h"
 
 namespace vorlane {
 namespace {
@@ -147,70 +143,6 @@ TEST_F(ExportTest, ReplacesTheOldFileAndStartsANewApplicationEachTime) {
   ASSERT_EQ(book.sheets[0].rows, 12);
   EXPECT_THAT(CellTable(book.sheets[0])[1], ElementsAre("孙悦", "孙悦", "13344445555"));
   EXPECT_THAT(FileNamesIn(dir_.Path()), ElementsAre(kExportFileName));
-}
-
-// Permission bits do not stop root; the immutable flag does.
-class UnwritableDirectory {
- public:
-  explicit UnwritableDirectory(std::string dir) : dir_(std::move(dir)) {
-    ::chmod(dir_.c_str(), 0555);
-    if (CanCreateFiles()) SetImmutable(true);
-    unwritable_ = !CanCreateFiles();
-  }
-  ~UnwritableDirectory() {
-    SetImmutable(false);
-    ::chmod(dir_.c_str(), 0755);
-  }
-  bool Unwritable() const { return unwritable_; }
-
- private:
-  bool CanCreateFiles() const {
-    const std::string probe = dir_ + "/probe";
-    const int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
-    if (fd < 0) return false;
-    ::close(fd);
-    ::unlink(probe.c_str());
-    return true;
-  }
-  void SetImmutable(bool on) const {
-    const int fd = ::open(dir_.c_str(), O_RDONLY | O_DIRECTORY);
-    if (fd < 0) return;
-    int flags = 0;
-    if (::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0) {
-      flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
-      ::ioctl(fd, FS_IOC_SETFLAGS, &flags);
-    }
-    ::close(fd);
-  }
-
-  std::string dir_;
-  bool unwritable_ = false;
-};
-
-TEST_F(ExportTest, UnwritableDirectoryLeavesTheOldFileAloneAndGoesOn) {
-  WriteWholeFile(FilePath(), "an old export");
-  AddContactsNewestFirst();
-  {
-    UnwritableDirectory guard(dir_.Path());
-    if (!guard.Unwritable()) GTEST_SKIP() << "cannot make a directory unwritable here";
-    Export();
-  }
-
-  EXPECT_EQ(ReadWholeFile(FilePath()), "an old export");
-  EXPECT_THAT(FileNamesIn(dir_.Path()), ElementsAre(kExportFileName));
-  // The export still ran to its end: the application is there and shows what the file holds.
-  ASSERT_NE(program_.Application(), nullptr);
-  EXPECT_TRUE(program_.Application()->Visible());
-  EXPECT_THAT(opened_, ElementsAre(FilePath()));
-}
-
-TEST_F(ExportTest, MissingDirectoryWritesAndOpensNothing) {
-  AddContactsNewestFirst();
-  OnExportClicked(list_, program_, workbook_, dir_.File("gone"), [] {});
-
-  EXPECT_FALSE(std::filesystem::exists(dir_.File("gone")));
-  EXPECT_TRUE(opened_.empty());
-  EXPECT_TRUE(workbook_.HasOwner());  // the workbook was made; only the file is missing
 }
 
 TEST_F(ExportTest, RowsAddedWhileExportingAreLeftOutAndTheOthersStayExact) {

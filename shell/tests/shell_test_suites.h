@@ -7,3 +7,4 @@ int RunResultListModelTest(int argc, char** argv);
 int RunWindowRowHandOverTest(int argc, char** argv);
 int RunAddressOpenerTest(int argc, char** argv);
 int RunProgramEntryPartsTest(int argc, char** argv);
+int RunPendingMessagesTest(int argc, char** argv);
