@@ -9,8 +9,10 @@
 // - How late an event posted to the window's thread runs while rows arrive at full speed, beside
 //   the same with the window idle.
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 #include <time.h>
 
+#include <QAbstractScrollArea>
 #include <QApplication>
 #include <algorithm>
 #include <atomic>
@@ -99,7 +101,32 @@ double CpuSeconds(clockid_t clock) {
   return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
 }
 double ProcessCpuSeconds() { return CpuSeconds(CLOCK_PROCESS_CPUTIME_ID); }
+
+// Thread switches of the whole process, voluntary or not.
+double ProcessSwitches() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return double(usage.ru_nvcsw);
+}
 double WindowThreadCpuSeconds() { return CpuSeconds(CLOCK_THREAD_CPUTIME_ID); }
+
+// Counts the paint events of a widget.
+class PaintCounter : public QObject {
+ public:
+  explicit PaintCounter(QWidget* widget) {
+    if (widget != nullptr) widget->installEventFilter(this);
+  }
+  long Count() const { return count_; }
+
+ protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    count_ += event->type() == QEvent::Paint;
+    return false;
+  }
+
+ private:
+  long count_ = 0;
+};
 
 // The program as its user runs it, minus the screen: the window shown, three workers started by
 // the Start button's handler, no wait between listing pages. The benchmark's thread is the
@@ -108,7 +135,8 @@ class RunningProgram {
  public:
   explicit RunningProgram(const std::string& listingPath)
       : rows_(window_.RowHandOverForWorkers()),
-        collection_(*rows_, {site.Origin() + listingPath + "?page=", 0ms}) {
+        collection_(*rows_, {site.Origin() + listingPath + "?page=", 0ms}),
+        listPaints_(ListViewport()) {
     window_.ShowCentred();
     QCoreApplication::processEvents();
     collection_.OnStartClicked();
@@ -132,11 +160,18 @@ class RunningProgram {
   }
 
   const vorlane::ResultList& Results() { return window_.Results(); }
+  long ListPaints() const { return listPaints_.Count(); }
 
  private:
+  QWidget* ListViewport() {
+    auto* list = window_.findChild<QAbstractScrollArea*>(QStringLiteral("超级列表框1"));
+    return list != nullptr ? list->viewport() : nullptr;
+  }
+
   vorlane::MainWindow window_;
   std::shared_ptr<vorlane::RowHandOver> rows_;
   vorlane::CollectionControl collection_;
+  PaintCounter listPaints_;
 };
 
 // Figures kept for the summary printed at the end.
@@ -155,9 +190,16 @@ struct Lateness {
 Lateness busyLateness;
 Lateness idleLateness;
 
-void ReportPerRow(benchmark::State& state, double processCpu, double windowCpu, double rows,
-                  PerRow& figures) {
+void ReportListPaints(benchmark::State& state, long paints, double rows) {
+  state.counters["list_paints_per_second"] =
+      benchmark::Counter(double(paints), benchmark::Counter::kIsRate);
+  state.counters["rows_per_list_paint"] = paints > 0 ? rows / double(paints) : 0.0;
+}
+
+void ReportPerRow(benchmark::State& state, double processCpu, double windowCpu, double switches,
+                  double rows, PerRow& figures) {
   figures = {processCpu / rows, windowCpu / rows};
+  state.counters["switches_per_row"] = switches / rows;
   state.counters["process_cpu_us_per_row"] = figures.processCpu * 1e6;
   state.counters["window_cpu_us_per_row"] = figures.windowCpu * 1e6;
   state.SetItemsProcessed(std::int64_t(rows));
@@ -166,18 +208,24 @@ void ReportPerRow(benchmark::State& state, double processCpu, double windowCpu, 
 void BM_ProgramRows(benchmark::State& state) {
   RunningProgram program("/list");
   program.RunUntilMoreRows(kWorkers);  // the workers are under way
+  const long paints = program.ListPaints();
   double processCpu = 0;
   double windowCpu = 0;
+  double switches = 0;
   for (auto _ : state) {
     const double process = ProcessCpuSeconds();
     const double window = WindowThreadCpuSeconds();
+    const double switched = ProcessSwitches();
     program.RunUntilMoreRows(kRowsPerRound);
     processCpu += ProcessCpuSeconds() - process;
     windowCpu += WindowThreadCpuSeconds() - window;
+    switches += ProcessSwitches() - switched;
   }
   if (program.Results().CellText(0, 2).empty()) state.SkipWithError("rows without contact");
-  ReportPerRow(state, processCpu, windowCpu, double(state.iterations()) * kRowsPerRound,
+  ReportPerRow(state, processCpu, windowCpu, switches, double(state.iterations()) * kRowsPerRound,
                programRow);
+  ReportListPaints(state, program.ListPaints() - paints,
+                   double(state.iterations()) * kRowsPerRound);
 }
 BENCHMARK(BM_ProgramRows)->Unit(benchmark::kMillisecond)->MinTime(5.0)->UseRealTime();
 
@@ -186,8 +234,10 @@ void BM_BareFetchRows(benchmark::State& state) {
   const vorlane::bench::BareCurlShare share;
   std::atomic<long> fetched{0};
   double processCpu = 0;
+  double switches = 0;
   for (auto _ : state) {
     const double process = ProcessCpuSeconds();
+    const double switched = ProcessSwitches();
     std::vector<std::thread> workers;
     for (int worker = 0; worker < kWorkers; ++worker) {
       workers.emplace_back([&] {
@@ -201,33 +251,40 @@ void BM_BareFetchRows(benchmark::State& state) {
     }
     for (std::thread& worker : workers) worker.join();
     processCpu += ProcessCpuSeconds() - process;
+    switches += ProcessSwitches() - switched;
   }
   const double rows = double(state.iterations()) * kWorkers * kLinks;
   if (fetched != long(state.iterations()) * kWorkers * (kLinks + 1)) {
     state.SkipWithError("pages not fetched");
   }
-  ReportPerRow(state, processCpu, 0, rows, bareRow);
+  ReportPerRow(state, processCpu, 0, switches, rows, bareRow);
 }
 BENCHMARK(BM_BareFetchRows)->Unit(benchmark::kMillisecond)->MinTime(5.0)->UseRealTime();
 
 void BM_GiantNameRows(benchmark::State& state) {
   RunningProgram program("/giantlist");
   program.RunUntilMoreRows(kWorkers);
+  const long paints = program.ListPaints();
   double processCpu = 0;
   double windowCpu = 0;
+  double switches = 0;
   for (auto _ : state) {
     const double process = ProcessCpuSeconds();
     const double window = WindowThreadCpuSeconds();
+    const double switched = ProcessSwitches();
     program.RunUntilMoreRows(kGiantRowsPerRound);
     processCpu += ProcessCpuSeconds() - process;
     windowCpu += WindowThreadCpuSeconds() - window;
+    switches += ProcessSwitches() - switched;
   }
   // Each name character is two GBK bytes, and the list keeps the whole name.
   if (program.Results().CellText(0, 1).size() != 2 * std::size_t(kGiantNameCharacters)) {
     state.SkipWithError("name not kept whole");
   }
-  ReportPerRow(state, processCpu, windowCpu, double(state.iterations()) * kGiantRowsPerRound,
-               giantRow);
+  ReportPerRow(state, processCpu, windowCpu, switches,
+               double(state.iterations()) * kGiantRowsPerRound, giantRow);
+  ReportListPaints(state, program.ListPaints() - paints,
+                   double(state.iterations()) * kGiantRowsPerRound);
 }
 BENCHMARK(BM_GiantNameRows)->Unit(benchmark::kMillisecond)->MinTime(3.0)->UseRealTime();
 

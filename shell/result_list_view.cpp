@@ -2,13 +2,49 @@
 #include "shell/result_list_view.h"
 
 #include <QHeaderView>
+#include <QStyledItemDelegate>
 
 #include "shell/result_list_model.h"
 
 namespace vorlane {
 
+namespace {
+
+// Paints a cell laying out only as much of its text as the cell can show, so that a frame costs
+// the same whatever the length of the cells: text beyond the cell's width is cut and ends in "…",
+// and the view elides the rest as it would the whole text.
+class CellTextDelegate final : public QStyledItemDelegate {
+ public:
+  using QStyledItemDelegate::QStyledItemDelegate;
+
+ protected:
+  void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
+    QStyledItemDelegate::initStyleOption(option, index);
+    if (option->rect.width() > 0) {
+      option->text = TextUpToWidth(option->text, option->fontMetrics, option->rect.width());
+    }
+  }
+
+ private:
+  static QString TextUpToWidth(const QString& text, const QFontMetrics& metrics, int width) {
+    int advance = 0;
+    for (qsizetype at = 0; at < text.size(); ++at) {
+      advance += metrics.horizontalAdvance(text.at(at));
+      if (advance <= width) continue;
+      // The first character past the width stays, whole, so that the cut text still overflows.
+      qsizetype end = at + 1;
+      if (end < text.size() && text.at(at).isHighSurrogate()) ++end;
+      return end < text.size() ? text.left(end) + QChar(0x2026) : text;
+    }
+    return text;
+  }
+};
+
+}  // namespace
+
 ResultListView::ResultListView(ResultListModel* model, QWidget* parent) : QTableView(parent) {
   setModel(model);
+  setItemDelegate(new CellTextDelegate(this));
   SetUpColumns();
   SetUpRows();
   SetUpLook();
