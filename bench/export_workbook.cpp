@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "common/result_list.h"
 #include "encoding/code_page.h"
 #include "export/on_export_clicked.h"
+#include "common/result_list.h"
 #include "tools/test_server/temporary_folder.h"
 
 namespace vorlane {
