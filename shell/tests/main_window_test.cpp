@@ -157,6 +157,7 @@ void MainWindowTest::listLooksAndBehavesLikeAReportList() {
   QTableView* list = List();
   window_->Results().InsertRow(0);
   window_->Results().SetCellText(0, 1, "Zhang");
+  QTRY_COMPARE(list->model()->rowCount(), 1);
   const QModelIndex cell = list->model()->index(0, 1);
   QCOMPARE(cell.data(Qt::TextAlignmentRole).toInt(), int(Qt::AlignCenter));
 
