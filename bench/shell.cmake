@@ -1,8 +1,10 @@
 # The result list: rows inserted at the top through the result-list operations, beside
 # QTableWidget::insertRow(0); one painted frame of the list with short and giant cells, beside a
-# QTableWidget with the same cells.
+# QTableWidget with the same cells; rows handed from threads to the window, beside a bare
+# condition-variable round trip.
 add_executable(shell_bench ${CMAKE_CURRENT_SOURCE_DIR}/shell_result_list.cpp
-                           ${CMAKE_CURRENT_SOURCE_DIR}/shell_list_paint.cpp)
+                           ${CMAKE_CURRENT_SOURCE_DIR}/shell_list_paint.cpp
+                           ${CMAKE_CURRENT_SOURCE_DIR}/shell_hand_over.cpp)
 target_link_libraries(shell_bench PRIVATE vorlane_shell benchmark::benchmark)
 
 # The program as a whole without a screen: the real workers harvesting a local site (served from

@@ -110,6 +110,31 @@ double ProcessSwitches() {
 }
 double WindowThreadCpuSeconds() { return CpuSeconds(CLOCK_THREAD_CPUTIME_ID); }
 
+struct CountingRows : vorlane::RowHandOver {
+  void AddRowAtTop(const vorlane::Text&, const vorlane::Text&, const vorlane::Text&) override { ++rows; }
+  std::atomic<int> rows{0};
+};
+
+void BM_HarvestOnlyRows(benchmark::State& state) {
+  CountingRows rows;
+  vorlane::CollectionControl collection(rows, {site.Origin() + "/list?page=", 0ms});
+  collection.OnStartClicked();
+  double processCpu = 0;
+  double switches = 0;
+  for (auto _ : state) {
+    const double process = ProcessCpuSeconds();
+    const double switched = ProcessSwitches();
+    const int target = rows.rows + kRowsPerRound;
+    while (rows.rows < target) std::this_thread::sleep_for(5ms);
+    processCpu += ProcessCpuSeconds() - process;
+    switches += ProcessSwitches() - switched;
+  }
+  collection.OnStopClicked();
+  state.counters["process_cpu_us_per_row"] = processCpu / (double(state.iterations()) * kRowsPerRound) * 1e6;
+  state.counters["switches_per_row"] = switches / (double(state.iterations()) * kRowsPerRound);
+}
+BENCHMARK(BM_HarvestOnlyRows)->Unit(benchmark::kMillisecond)->MinTime(5.0)->UseRealTime();
+
 // Counts the paint events of a widget.
 class PaintCounter : public QObject {
  public:

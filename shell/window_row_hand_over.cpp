@@ -26,7 +26,8 @@ std::shared_ptr<WindowRowHandOver> WindowRowHandOver::Create(ResultListModel& li
   return std::shared_ptr<WindowRowHandOver>(new WindowRowHandOver(list));
 }
 
-WindowRowHandOver::WindowRowHandOver(ResultListModel& list) : list_(&list) {}
+WindowRowHandOver::WindowRowHandOver(ResultListModel& list)
+    : windowThread_(list.thread()), list_(&list) {}
 
 // The cells are copied here, on the worker's thread, and moved into the list on the window's:
 // the window's share of a row does not grow with the length of its cells.
@@ -70,8 +71,7 @@ bool WindowRowHandOver::IsClosed() const {
 }
 
 bool WindowRowHandOver::OnWindowThread() const {
-  std::lock_guard lock(mutex_);
-  return list_ != nullptr && list_->thread() == QThread::currentThread();
+  return QThread::currentThread() == windowThread_;
 }
 
 // Runs on the window's thread, which is also the only one that closes: the list cannot go away

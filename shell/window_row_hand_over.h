@@ -7,6 +7,8 @@
 
 #include "common/result_list.h"
 
+class QThread;
+
 namespace vorlane {
 
 class ResultListModel;
@@ -39,6 +41,7 @@ class WindowRowHandOver final : public RowHandOver,
   void CarryOutWaitingRows();
   void ReleaseWorkers(const std::vector<std::shared_ptr<WaitingRow>>& rows);
 
+  QThread* const windowThread_;
   mutable std::mutex mutex_;
   bool closed_ = false;
   ResultListModel* list_;

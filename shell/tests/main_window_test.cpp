@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
+#include <QStyledItemDelegate>
 #include <QTableView>
 #include <QTest>
 #include <memory>
@@ -36,6 +37,7 @@ class MainWindowTest : public QObject {
   void windowOpensCentredOnTheScreen();
   void listStartsEmptyWithItsColumns();
   void listLooksAndBehavesLikeAReportList();
+  void listPaintsCellsAsTheStyleDoes();
   void escapeClosesTheWindow_data();
   void escapeClosesTheWindow();
   void eachButtonRunsItsOwnHandler_data();
@@ -182,6 +184,39 @@ void MainWindowTest::listLooksAndBehavesLikeAReportList() {
   QCOMPARE(colours.color(QPalette::Active, QPalette::Text), QColor(Qt::black));
   QCOMPARE(colours.color(QPalette::Inactive, QPalette::Highlight), QColor(Qt::white));
   QCOMPARE(colours.color(QPalette::Inactive, QPalette::HighlightedText), QColor(Qt::black));
+}
+
+// The list lays cell texts out its own way for speed; the pixels must be the style's: short and
+// elided texts, centred and left-aligned columns, selected cells with and without the focus.
+void MainWindowTest::listPaintsCellsAsTheStyleDoes() {
+  ShowActive();
+  QTableView* list = List();
+  vorlane::ResultList& results = window_->Results();
+  std::string giant;
+  for (int i = 0; i < 2000; ++i) giant += "\xCD\xF5";  // 王
+  for (int row = 0; row < 20; ++row) {
+    const std::string name =
+        row % 3 == 0 ? giant : "\xCD\xF5\xCF\xC8\xC9\xFA" + std::to_string(row);
+    results.InsertRow(0);
+    results.SetCellText(0, 0, name);
+    results.SetCellText(0, 1, name);
+    results.SetCellText(0, 2, "1380013800" + std::to_string(row % 10));
+  }
+  list->setColumnHidden(0, false);
+  list->setColumnWidth(0, 60);
+  QTRY_COMPARE(list->model()->rowCount(), 20);
+  list->setFocus();
+  list->setCurrentIndex(list->model()->index(0, 1));
+  list->selectionModel()->select(list->model()->index(2, 1), QItemSelectionModel::Select);
+  list->selectionModel()->select(list->model()->index(3, 2), QItemSelectionModel::Select);
+  QTRY_VERIFY(list->hasFocus());
+
+  const QImage ours = list->grab().toImage();
+  QStyledItemDelegate styleOnly;
+  list->setItemDelegate(&styleOnly);
+  const QImage style = list->grab().toImage();
+  QCOMPARE(ours.size(), style.size());
+  QVERIFY(ours == style);
 }
 
 void MainWindowTest::escapeClosesTheWindow_data() {
