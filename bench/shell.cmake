@@ -8,11 +8,13 @@ add_executable(shell_bench ${CMAKE_CURRENT_SOURCE_DIR}/shell_result_list.cpp
 target_link_libraries(shell_bench PRIVATE vorlane_shell benchmark::benchmark)
 
 # The program as a whole without a screen: the real workers harvesting a local site (served from
-# a child process) into the window's list, beside the bare libcurl fetch of the same pages; giant
-# contact names; how late the window's thread runs a posted event while rows arrive.
+# a child process) into the window's list, beside the bare libcurl fetch of the same pages and
+# beside the workers without a window; giant contact names; how late the window's thread runs a
+# posted event while rows arrive, beside an idle window.
 find_package(CURL REQUIRED)
 add_executable(shell_program_bench
                ${CMAKE_CURRENT_LIST_DIR}/shell_program_rows.cpp
+               ${CMAKE_CURRENT_LIST_DIR}/shell_program_site.cpp
                ${CMAKE_CURRENT_LIST_DIR}/site_process.cpp
                ${CMAKE_CURRENT_LIST_DIR}/bare_curl_fetch.cpp)
 target_link_libraries(shell_program_bench PRIVATE vorlane_shell vorlane_test_server CURL::libcurl

@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: MIT
 // The program as a whole without a screen: the window shown offscreen, the collection control's
 // three real workers harvesting a local site (a listing of 1,000 links, served from a child
-// process) and handing their rows to the window's list.
+// process so that the process's CPU time leaves the server out) and handing their rows to the
+// window's list, with no wait between listing pages.
 // - CPU per row of the whole process, beside the bare libcurl fetch of the same pages with the
-//   same transfer settings on three threads.
+//   same transfer settings on three threads, and beside the same workers handing their rows to
+//   nothing (what the window adds).
 // - Window-thread CPU per row with 200,000-character contact names, beside the same with short
 //   names.
 // - How late an event posted to the window's thread runs while rows arrive at full speed, beside
@@ -24,6 +26,7 @@
 #include <vector>
 
 #include "bench/bare_curl_fetch.h"
+#include "bench/shell_program_site.h"
 #include "bench/site_process.h"
 #include "harvest/collection_control.h"
 #include "shell/main_window.h"
@@ -33,65 +36,13 @@ namespace {
 
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
+using vorlane::bench::kGiantNameCharacters;
+using vorlane::bench::kSiteLinks;
 
-constexpr int kLinks = 1000;
 constexpr int kWorkers = 3;
-constexpr int kGiantNameCharacters = 200'000;
 constexpr int kRowsPerRound = 1000;
 constexpr int kGiantRowsPerRound = 10;
 constexpr auto kProbePeriod = 2ms;
-
-std::string AdvertisementPage(const std::string& name, int id) {
-  std::string page =
-      "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>二手车 大众朗逸 1.6L "
-      "自动</title></head>\n<body>\n<div class=\"nav\"><a href=\"/\">首页</a> &gt; <a "
-      "href=\"/bj/\">北京二手车</a></div>\n<h1>大众朗逸 1.6L 自动 舒适版</h1>\n";
-  for (int line = 0; line < 12; ++line) {
-    page += "<p class=\"detail\">车况良好，无事故，定期保养，手续齐全，可按揭，欢迎看车。</p>\n";
-  }
-  page += "<div class=\"contact\">\n<p><span>联系人：</span>" + name +
-          "<span>个人</span></p>\n<p>看车地点：北京市朝阳区</p>\n"
-          "<p><span>电话：</span><span>138" +
-          std::to_string(10000000 + id) + "</span></p>\n</div>\n</body></html>\n";
-  return page;
-}
-
-std::string Listing(const std::string& origin, const std::string& adPath) {
-  std::string listing = "<html><head><meta charset=\"utf-8\"></head><body><ul>\n";
-  for (int id = 0; id < kLinks; ++id) {
-    listing += "<li><a href=\"" + origin + adPath + std::to_string(id) +
-               ".html?type=d&pos=" + std::to_string(id) + "\">车</a></li>\n";
-  }
-  return listing + "</ul></body></html>\n";
-}
-
-vorlane::test::TestResponse Html(std::string body) {
-  vorlane::test::TestResponse response;
-  response.headers = {{"Content-Type", "text/html; charset=utf-8"}};
-  response.body = std::move(body);
-  return response;
-}
-
-int IdOfPath(const std::string& path) {
-  return std::atoi(path.c_str() + path.find_last_of('/') + 1);
-}
-
-// Every listing page links the same 1,000 advertisements: /list to ones with short names,
-// /giantlist to ones whose name runs on for 200,000 characters.
-void AddSiteRoutes(vorlane::test::TestHttpServer& server) {
-  auto listing = std::make_shared<const std::string>(Listing(server.Origin(), "/ad/"));
-  auto giantListing = std::make_shared<const std::string>(Listing(server.Origin(), "/giant/"));
-  std::string giantName;
-  for (int i = 0; i < kGiantNameCharacters; ++i) giantName += "王";
-  auto giantPage = std::make_shared<const std::string>(AdvertisementPage(giantName, 0));
-  server.Route("/list", [listing](const auto&) { return Html(*listing); });
-  server.Route("/giantlist", [giantListing](const auto&) { return Html(*giantListing); });
-  server.RoutePrefix("/ad/", [](const vorlane::test::ReceivedRequest& request) {
-    const int id = IdOfPath(request.Path());
-    return Html(AdvertisementPage("王先生" + std::to_string(id), id));
-  });
-  server.RoutePrefix("/giant/", [giantPage](const auto&) { return Html(*giantPage); });
-}
 
 vorlane::bench::SiteProcess site;
 
@@ -100,40 +51,52 @@ double CpuSeconds(clockid_t clock) {
   clock_gettime(clock, &now);
   return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
 }
-double ProcessCpuSeconds() { return CpuSeconds(CLOCK_PROCESS_CPUTIME_ID); }
 
-// Thread switches of the whole process, voluntary or not.
-double ProcessSwitches() {
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  return double(usage.ru_nvcsw);
-}
-double WindowThreadCpuSeconds() { return CpuSeconds(CLOCK_THREAD_CPUTIME_ID); }
+// What the process has used so far; the benchmark's thread is the window's thread.
+struct Usage {
+  double processCpu = 0;
+  double windowCpu = 0;
+  double waits = 0;        // a thread gave up the processor to wait
+  double preemptions = 0;  // a thread was taken off the processor
 
-struct CountingRows : vorlane::RowHandOver {
-  void AddRowAtTop(const vorlane::Text&, const vorlane::Text&, const vorlane::Text&) override { ++rows; }
-  std::atomic<int> rows{0};
+  static Usage Now() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return {CpuSeconds(CLOCK_PROCESS_CPUTIME_ID), CpuSeconds(CLOCK_THREAD_CPUTIME_ID),
+            double(usage.ru_nvcsw), double(usage.ru_nivcsw)};
+  }
+
+  void AddSince(const Usage& start) {
+    const Usage now = Now();
+    processCpu += now.processCpu - start.processCpu;
+    windowCpu += now.windowCpu - start.windowCpu;
+    waits += now.waits - start.waits;
+    preemptions += now.preemptions - start.preemptions;
+  }
 };
 
-void BM_HarvestOnlyRows(benchmark::State& state) {
-  CountingRows rows;
-  vorlane::CollectionControl collection(rows, {site.Origin() + "/list?page=", 0ms});
-  collection.OnStartClicked();
-  double processCpu = 0;
-  double switches = 0;
-  for (auto _ : state) {
-    const double process = ProcessCpuSeconds();
-    const double switched = ProcessSwitches();
-    const int target = rows.rows + kRowsPerRound;
-    while (rows.rows < target) std::this_thread::sleep_for(5ms);
-    processCpu += ProcessCpuSeconds() - process;
-    switches += ProcessSwitches() - switched;
-  }
-  collection.OnStopClicked();
-  state.counters["process_cpu_us_per_row"] = processCpu / (double(state.iterations()) * kRowsPerRound) * 1e6;
-  state.counters["switches_per_row"] = switches / (double(state.iterations()) * kRowsPerRound);
+// Figures kept for the summary printed at the end.
+Usage programPerRow;
+Usage barePerRow;
+Usage workersAlonePerRow;
+Usage giantPerRow;
+struct Lateness {
+  double p50 = 0;
+  double p99 = 0;
+  double max = 0;
+};
+Lateness busyLateness;
+Lateness idleLateness;
+
+void ReportPerRow(benchmark::State& state, const Usage& used, double rows, Usage& perRow) {
+  perRow = {used.processCpu / rows, used.windowCpu / rows, used.waits / rows,
+            used.preemptions / rows};
+  state.counters["process_cpu_us_per_row"] = perRow.processCpu * 1e6;
+  state.counters["window_cpu_us_per_row"] = perRow.windowCpu * 1e6;
+  state.counters["waits_per_row"] = perRow.waits;
+  state.counters["preemptions_per_row"] = perRow.preemptions;
+  state.SetItemsProcessed(std::int64_t(rows));
 }
-BENCHMARK(BM_HarvestOnlyRows)->Unit(benchmark::kMillisecond)->MinTime(5.0)->UseRealTime();
 
 // Counts the paint events of a widget.
 class PaintCounter : public QObject {
@@ -154,8 +117,7 @@ class PaintCounter : public QObject {
 };
 
 // The program as its user runs it, minus the screen: the window shown, three workers started by
-// the Start button's handler, no wait between listing pages. The benchmark's thread is the
-// window's thread.
+// the Start button's handler, no wait between listing pages.
 class RunningProgram {
  public:
   explicit RunningProgram(const std::string& listingPath)
@@ -165,6 +127,7 @@ class RunningProgram {
     window_.ShowCentred();
     QCoreApplication::processEvents();
     collection_.OnStartClicked();
+    RunUntilMoreRows(kWorkers);  // the workers are under way
   }
 
   ~RunningProgram() {
@@ -199,58 +162,32 @@ class RunningProgram {
   PaintCounter listPaints_;
 };
 
-// Figures kept for the summary printed at the end.
-struct PerRow {
-  double processCpu = 0;
-  double windowCpu = 0;
-};
-PerRow programRow;
-PerRow bareRow;
-PerRow giantRow;
-struct Lateness {
-  double p50 = 0;
-  double p99 = 0;
-  double max = 0;
-};
-Lateness busyLateness;
-Lateness idleLateness;
-
-void ReportListPaints(benchmark::State& state, long paints, double rows) {
+// Runs `rowsPerRound` rows per iteration through a running program and reports what they cost.
+void RunProgramRounds(benchmark::State& state, const std::string& listingPath, int rowsPerRound,
+                      Usage& perRow) {
+  RunningProgram program(listingPath);
+  const long paints = program.ListPaints();
+  Usage used;
+  for (auto _ : state) {
+    const Usage start = Usage::Now();
+    program.RunUntilMoreRows(rowsPerRound);
+    used.AddSince(start);
+  }
+  const double rows = double(state.iterations()) * rowsPerRound;
+  ReportPerRow(state, used, rows, perRow);
+  const auto listPaints = double(program.ListPaints() - paints);
   state.counters["list_paints_per_second"] =
-      benchmark::Counter(double(paints), benchmark::Counter::kIsRate);
-  state.counters["rows_per_list_paint"] = paints > 0 ? rows / double(paints) : 0.0;
-}
-
-void ReportPerRow(benchmark::State& state, double processCpu, double windowCpu, double switches,
-                  double rows, PerRow& figures) {
-  figures = {processCpu / rows, windowCpu / rows};
-  state.counters["switches_per_row"] = switches / rows;
-  state.counters["process_cpu_us_per_row"] = figures.processCpu * 1e6;
-  state.counters["window_cpu_us_per_row"] = figures.windowCpu * 1e6;
-  state.SetItemsProcessed(std::int64_t(rows));
+      benchmark::Counter(listPaints, benchmark::Counter::kIsRate);
+  state.counters["rows_per_list_paint"] = listPaints > 0 ? rows / listPaints : 0.0;
+  if (program.Results().CellText(0, 2).empty()) state.SkipWithError("rows without contact");
+  if (listingPath == "/giantlist" &&
+      program.Results().CellText(0, 1).size() != 2 * std::size_t(kGiantNameCharacters)) {
+    state.SkipWithError("name not kept whole");  // two GBK bytes a character
+  }
 }
 
 void BM_ProgramRows(benchmark::State& state) {
-  RunningProgram program("/list");
-  program.RunUntilMoreRows(kWorkers);  // the workers are under way
-  const long paints = program.ListPaints();
-  double processCpu = 0;
-  double windowCpu = 0;
-  double switches = 0;
-  for (auto _ : state) {
-    const double process = ProcessCpuSeconds();
-    const double window = WindowThreadCpuSeconds();
-    const double switched = ProcessSwitches();
-    program.RunUntilMoreRows(kRowsPerRound);
-    processCpu += ProcessCpuSeconds() - process;
-    windowCpu += WindowThreadCpuSeconds() - window;
-    switches += ProcessSwitches() - switched;
-  }
-  if (program.Results().CellText(0, 2).empty()) state.SkipWithError("rows without contact");
-  ReportPerRow(state, processCpu, windowCpu, switches, double(state.iterations()) * kRowsPerRound,
-               programRow);
-  ReportListPaints(state, program.ListPaints() - paints,
-                   double(state.iterations()) * kRowsPerRound);
+  RunProgramRounds(state, "/list", kRowsPerRound, programPerRow);
 }
 BENCHMARK(BM_ProgramRows)->Unit(benchmark::kMillisecond)->MinTime(5.0)->UseRealTime();
 
@@ -258,16 +195,14 @@ BENCHMARK(BM_ProgramRows)->Unit(benchmark::kMillisecond)->MinTime(5.0)->UseRealT
 void BM_BareFetchRows(benchmark::State& state) {
   const vorlane::bench::BareCurlShare share;
   std::atomic<long> fetched{0};
-  double processCpu = 0;
-  double switches = 0;
+  Usage used;
   for (auto _ : state) {
-    const double process = ProcessCpuSeconds();
-    const double switched = ProcessSwitches();
+    const Usage start = Usage::Now();
     std::vector<std::thread> workers;
     for (int worker = 0; worker < kWorkers; ++worker) {
       workers.emplace_back([&] {
         long pages = !vorlane::bench::BareCurlFetch(site.Origin() + "/list?page=0", share).empty();
-        for (int id = 0; id < kLinks; ++id) {
+        for (int id = 0; id < kSiteLinks; ++id) {
           const std::string url = site.Origin() + "/ad/" + std::to_string(id) + ".html?";
           pages += !vorlane::bench::BareCurlFetch(url, share).empty();
         }
@@ -275,41 +210,45 @@ void BM_BareFetchRows(benchmark::State& state) {
       });
     }
     for (std::thread& worker : workers) worker.join();
-    processCpu += ProcessCpuSeconds() - process;
-    switches += ProcessSwitches() - switched;
+    used.AddSince(start);
   }
-  const double rows = double(state.iterations()) * kWorkers * kLinks;
-  if (fetched != long(state.iterations()) * kWorkers * (kLinks + 1)) {
+  if (fetched != long(state.iterations()) * kWorkers * (kSiteLinks + 1)) {
     state.SkipWithError("pages not fetched");
   }
-  ReportPerRow(state, processCpu, 0, switches, rows, bareRow);
+  ReportPerRow(state, used, double(state.iterations()) * kWorkers * kSiteLinks, barePerRow);
 }
 BENCHMARK(BM_BareFetchRows)->Unit(benchmark::kMillisecond)->MinTime(5.0)->UseRealTime();
 
-void BM_GiantNameRows(benchmark::State& state) {
-  RunningProgram program("/giantlist");
-  program.RunUntilMoreRows(kWorkers);
-  const long paints = program.ListPaints();
-  double processCpu = 0;
-  double windowCpu = 0;
-  double switches = 0;
+// The same workers without a window: their rows are counted and dropped.
+class CountedRows final : public vorlane::RowHandOver {
+ public:
+  void AddRowAtTop(const vorlane::Text&, const vorlane::Text&, const vorlane::Text&) override {
+    ++count_;
+  }
+  int Count() const { return count_; }
+
+ private:
+  std::atomic<int> count_{0};
+};
+
+void BM_WorkersWithoutWindowRows(benchmark::State& state) {
+  CountedRows rows;
+  vorlane::CollectionControl collection(rows, {site.Origin() + "/list?page=", 0ms});
+  collection.OnStartClicked();
+  Usage used;
   for (auto _ : state) {
-    const double process = ProcessCpuSeconds();
-    const double window = WindowThreadCpuSeconds();
-    const double switched = ProcessSwitches();
-    program.RunUntilMoreRows(kGiantRowsPerRound);
-    processCpu += ProcessCpuSeconds() - process;
-    windowCpu += WindowThreadCpuSeconds() - window;
-    switches += ProcessSwitches() - switched;
+    const Usage start = Usage::Now();
+    const int target = rows.Count() + kRowsPerRound;
+    while (rows.Count() < target) std::this_thread::sleep_for(5ms);
+    used.AddSince(start);
   }
-  // Each name character is two GBK bytes, and the list keeps the whole name.
-  if (program.Results().CellText(0, 1).size() != 2 * std::size_t(kGiantNameCharacters)) {
-    state.SkipWithError("name not kept whole");
-  }
-  ReportPerRow(state, processCpu, windowCpu, switches,
-               double(state.iterations()) * kGiantRowsPerRound, giantRow);
-  ReportListPaints(state, program.ListPaints() - paints,
-                   double(state.iterations()) * kGiantRowsPerRound);
+  collection.OnStopClicked();
+  ReportPerRow(state, used, double(state.iterations()) * kRowsPerRound, workersAlonePerRow);
+}
+BENCHMARK(BM_WorkersWithoutWindowRows)->Unit(benchmark::kMillisecond)->MinTime(5.0)->UseRealTime();
+
+void BM_GiantNameRows(benchmark::State& state) {
+  RunProgramRounds(state, "/giantlist", kGiantRowsPerRound, giantPerRow);
 }
 BENCHMARK(BM_GiantNameRows)->Unit(benchmark::kMillisecond)->MinTime(3.0)->UseRealTime();
 
@@ -364,7 +303,6 @@ void ReportLateness(benchmark::State& state, std::vector<double> milliseconds, L
 
 void BM_WindowEventLatencyWhileRowsArrive(benchmark::State& state) {
   RunningProgram program("/list");
-  program.RunUntilMoreRows(kWorkers);
   LatencyProbe probe;
   for (auto _ : state) program.RunUntilMoreRows(kRowsPerRound);
   ReportLateness(state, probe.Milliseconds(), busyLateness);
@@ -389,17 +327,20 @@ BENCHMARK(BM_WindowEventLatencyIdle)->Unit(benchmark::kMillisecond)->MinTime(2.0
 
 // Runs last: the figures above side by side.
 void BM_Summary(benchmark::State& state) {
-  for (auto _ : state) benchmark::DoNotOptimize(programRow);
+  for (auto _ : state) benchmark::DoNotOptimize(programPerRow);
+  const auto ratio = [](double part, double whole) { return whole > 0 ? part / whole : 0.0; };
   std::printf(
-      "Process CPU per row: program %.1f us, bare fetch %.1f us, ratio %.2f (goal <= 1.5)\n"
+      "Process CPU per row: program %.1f us, bare fetch %.1f us, ratio %.2f (goal <= 1.5); "
+      "workers without a window %.1f us, ratio %.2f\n"
       "Window-thread CPU per row: 200,000-character names %.1f us, short names %.1f us "
       "(goal <= 2000 us)\n"
       "Window event lateness p50/p99/max: rows arriving %.2f/%.2f/%.2f ms, idle "
       "%.2f/%.2f/%.2f ms (goal p99 <= 6 ms)\n",
-      programRow.processCpu * 1e6, bareRow.processCpu * 1e6,
-      bareRow.processCpu > 0 ? programRow.processCpu / bareRow.processCpu : 0.0,
-      giantRow.windowCpu * 1e6, programRow.windowCpu * 1e6, busyLateness.p50, busyLateness.p99,
-      busyLateness.max, idleLateness.p50, idleLateness.p99, idleLateness.max);
+      programPerRow.processCpu * 1e6, barePerRow.processCpu * 1e6,
+      ratio(programPerRow.processCpu, barePerRow.processCpu), workersAlonePerRow.processCpu * 1e6,
+      ratio(workersAlonePerRow.processCpu, barePerRow.processCpu), giantPerRow.windowCpu * 1e6,
+      programPerRow.windowCpu * 1e6, busyLateness.p50, busyLateness.p99, busyLateness.max,
+      idleLateness.p50, idleLateness.p99, idleLateness.max);
 }
 BENCHMARK(BM_Summary)->Iterations(1);
 
@@ -407,7 +348,7 @@ BENCHMARK(BM_Summary)->Iterations(1);
 
 int main(int argc, char** argv) {
   // Forked before any thread exists.
-  if (!site.Start(AddSiteRoutes)) {
+  if (!site.Start(vorlane::bench::AddProgramSiteRoutes)) {
     std::fprintf(stderr, "the local site could not be started\n");
     return 1;
   }
