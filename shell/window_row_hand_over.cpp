@@ -4,6 +4,7 @@
 #include <QMetaObject>
 #include <QThread>
 #include <condition_variable>
+#include <utility>
 
 #include "shell/result_list_model.h"
 
@@ -44,19 +45,27 @@ void WindowRowHandOver::AddRowAtTop(const Text& column0, const Text& column1, co
   waiting_.push_back(row);
   // One request carries out every row waiting when it runs: a worker whose row joins rows
   // already waiting does not wake the window's thread again.
-  if (!carryOutPosted_) {
-    carryOutPosted_ = true;
-    // Posted under the lock: Close() cannot slip in between, so the list is still alive here.
-    // Should the list go before the request runs, Qt drops the request with it.
-    QMetaObject::invokeMethod(
-        list_, [self = shared_from_this()] { self->CarryOutWaitingRows(); }, Qt::QueuedConnection);
-  }
+  const bool wake = !std::exchange(carryOutPosted_, true);
+  lock.unlock();
+  if (wake) PostCarryOut();
+  lock.lock();
   row->doneChanged.wait(lock, [&] { return row->done; });
+}
+
+// Posted outside the queue's lock, so that the window's thread does not wait for it while the
+// request is being posted; the shared lock keeps Close() from taking the list away meanwhile.
+// Should the list go before the request runs, Qt drops the request with it.
+void WindowRowHandOver::PostCarryOut() {
+  std::shared_lock listAlive(listAlive_);
+  if (list_ == nullptr) return;  // closed: every waiting row has been let go
+  QMetaObject::invokeMethod(
+      list_, [self = shared_from_this()] { self->CarryOutWaitingRows(); }, Qt::QueuedConnection);
 }
 
 void WindowRowHandOver::Close() {
   std::vector<std::shared_ptr<WaitingRow>> rows;
   {
+    std::unique_lock listAlive(listAlive_);
     std::lock_guard lock(mutex_);
     closed_ = true;
     list_ = nullptr;
@@ -70,9 +79,7 @@ bool WindowRowHandOver::IsClosed() const {
   return closed_;
 }
 
-bool WindowRowHandOver::OnWindowThread() const {
-  return QThread::currentThread() == windowThread_;
-}
+bool WindowRowHandOver::OnWindowThread() const { return QThread::currentThread() == windowThread_; }
 
 // Runs on the window's thread, which is also the only one that closes: the list cannot go away
 // in the middle, and rows taken out here are not released by Close(). The lock is not held while

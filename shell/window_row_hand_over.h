@@ -3,6 +3,7 @@
 
 #include <memory>
 #include <mutex>
+#include <shared_mutex>
 #include <vector>
 
 #include "common/result_list.h"
@@ -38,12 +39,16 @@ class WindowRowHandOver final : public RowHandOver,
 
   explicit WindowRowHandOver(ResultListModel& list);
   bool OnWindowThread() const;
+  void PostCarryOut();
   void CarryOutWaitingRows();
   void ReleaseWorkers(const std::vector<std::shared_ptr<WaitingRow>>& rows);
 
   QThread* const windowThread_;
+  // Held shared while a request is posted to the list, and alone by Close().
+  std::shared_mutex listAlive_;
   mutable std::mutex mutex_;
   bool closed_ = false;
+  // Null once closed; changed under both locks, read under either.
   ResultListModel* list_;
   // Rows handed over and not yet carried out; their workers wait for them.
   std::vector<std::shared_ptr<WaitingRow>> waiting_;
