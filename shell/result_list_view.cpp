@@ -4,6 +4,8 @@
 #include <QApplication>
 #include <QHeaderView>
 #include <QPainter>
+#include <QScrollBar>
+#include <QStyleOptionSlider>
 #include <QStyledItemDelegate>
 #include <QTextLayout>
 #include <utility>
@@ -115,11 +117,45 @@ class CellDelegate final : public QStyledItemDelegate {
   }
 };
 
+// A scroll bar that repaints only when what it shows changes. Each frame of new rows widens the
+// list's range, while the handle, at its least length at the top, mostly stays as it was.
+class SteadyScrollBar final : public QScrollBar {
+ public:
+  using QScrollBar::QScrollBar;
+
+ protected:
+  void sliderChange(SliderChange change) override {
+    const Look before = shown_;
+    shown_ = CurrentLook();
+    if (change == SliderRangeChange && shown_ == before) return;
+    QScrollBar::sliderChange(change);
+  }
+
+ private:
+  struct Look {
+    QRect handle;
+    bool atMinimum = false;
+    bool atMaximum = false;
+    bool operator==(const Look&) const = default;
+  };
+
+  Look CurrentLook() const {
+    QStyleOptionSlider option;
+    initStyleOption(&option);
+    return {
+        style()->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarSlider, this),
+        value() == minimum(), value() == maximum()};
+  }
+
+  Look shown_;
+};
+
 }  // namespace
 
 ResultListView::ResultListView(ResultListModel* model, QWidget* parent) : QTableView(parent) {
   setModel(model);
   setItemDelegate(new CellDelegate(this));
+  setVerticalScrollBar(new SteadyScrollBar(Qt::Vertical, this));
   SetUpColumns();
   SetUpRows();
   SetUpLook();

@@ -9,7 +9,10 @@
 #include <QStyledItemDelegate>
 #include <QTableView>
 #include <QTest>
+#include <atomic>
+#include <chrono>
 #include <memory>
+#include <thread>
 
 #include "shell/hyperlink_label.h"
 #include "shell/non_visual_component.h"
@@ -38,6 +41,7 @@ class MainWindowTest : public QObject {
   void listStartsEmptyWithItsColumns();
   void listLooksAndBehavesLikeAReportList();
   void listPaintsCellsAsTheStyleDoes();
+  void listOnScreenKeepsUpWithRowsFromWorkers();
   void escapeClosesTheWindow_data();
   void escapeClosesTheWindow();
   void eachButtonRunsItsOwnHandler_data();
@@ -217,6 +221,38 @@ void MainWindowTest::listPaintsCellsAsTheStyleDoes() {
   const QImage style = list->grab().toImage();
   QCOMPARE(ours.size(), style.size());
   QVERIFY(ours == style);
+}
+
+// Rows arrive from a worker over many frames while the window paints only what changed; in the
+// end the screen shows what a fresh paint of the whole list shows, its scroll bar included.
+void MainWindowTest::listOnScreenKeepsUpWithRowsFromWorkers() {
+  ShowActive();
+  QTableView* list = List();
+  std::shared_ptr<vorlane::RowHandOver> rows = window_->RowHandOverForWorkers();
+  constexpr int kRows = 300;
+  std::atomic<bool> done{false};
+  std::thread worker([&] {
+    for (int row = 0; row < kRows; ++row) {
+      const std::string name = "\xCD\xF5" + std::to_string(row);  // 王
+      rows->AddRowAtTop(name, name, "1380013" + std::to_string(row));
+      if (row % 10 == 0) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    done = true;
+  });
+  while (!done) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+  worker.join();
+  QTRY_COMPARE(list->model()->rowCount(), kRows);
+  QTest::qWait(50);  // the last frame
+
+  const QRect area = list->geometry();
+  const QImage shown = window_->screen()
+                           ->grabWindow(window_->winId())
+                           .toImage()
+                           .copy(area)
+                           .convertToFormat(QImage::Format_RGB32);
+  const QImage fresh = list->grab().toImage().convertToFormat(QImage::Format_RGB32);
+  QCOMPARE(shown.size(), fresh.size());
+  QVERIFY(shown == fresh);
 }
 
 void MainWindowTest::escapeClosesTheWindow_data() {
