@@ -14,6 +14,21 @@ QString DisplayTextFromGbk(const Text& text) {
   return QString::fromUtf16(units.data(), qsizetype(units.size()));
 }
 
+// A character of code page 936 is one or two bytes and decodes to one unit, so the first
+// `maxCharacters` characters lie within twice as many bytes; two more bytes let the decoder see
+// past the last of them, and whatever it makes of the cut end is left off.
+QString DisplayPrefixFromGbk(const Text& text, int maxCharacters) {
+  const auto shown = qsizetype(maxCharacters > 0 ? maxCharacters : 0);
+  const std::size_t enough = 2 * std::size_t(shown) + 2;
+  QString prefix = DisplayTextFromGbk(text.size() > enough ? text.substr(0, enough) : text);
+  if (prefix.size() <= shown && text.size() <= enough) return prefix;
+  // A pair of surrogates is kept whole or left off whole.
+  const qsizetype cut = shown > 0 && prefix.at(shown - 1).isHighSurrogate() ? shown - 1 : shown;
+  prefix.truncate(cut);
+  prefix += QChar(0x2026);  // …
+  return prefix;
+}
+
 Text GbkFromDisplayText(const QString& text) {
   if (text.isEmpty()) return {};
   Bytes wide;

@@ -39,7 +39,7 @@ MainWindow::MainWindow(QWidget* parent) : QWidget(parent) {
   CreateComponents();
   BindButtons();
   BindEscape();
-  handOver_ = WindowRowHandOver::Create(*model_, *model_);
+  handOver_ = WindowRowHandOver::Create(*model_);
 }
 
 MainWindow::~MainWindow() { CloseRowHandOver(); }

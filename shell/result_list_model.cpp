@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "shell/result_list_model.h"
 
+#include <algorithm>
 #include <climits>
 
 #include "shell/gbk_display_text.h"
@@ -10,29 +11,60 @@ namespace vorlane {
 ResultListModel::ResultListModel(QObject* parent)
     : QAbstractTableModel(parent),
       titles_{Text(), GbkFromDisplayText(QStringLiteral("联系人")),
-              GbkFromDisplayText(QStringLiteral("联系方式"))} {}
+              GbkFromDisplayText(QStringLiteral("联系方式"))} {
+  catchUpTimer_.setSingleShot(true);
+  connect(&catchUpTimer_, &QTimer::timeout, this, &ResultListModel::CatchUpView);
+  sinceCatchUp_.start();
+}
 
 // An index past the end appends; a negative one inserts nothing, as the list view does.
 int ResultListModel::InsertRow(int index) {
   if (index < 0 || rows_.size() >= std::size_t(INT_MAX)) return -1;
-  const int count = RowCount();
-  const int at = index > count ? count : index;
-  beginInsertRows(QModelIndex(), at, at);
-  if (at == 0) {
+  if (index == 0 || rows_.empty()) {
     rows_.emplace_front();
-  } else {
-    rows_.emplace(rows_.begin() + at);
+    HoldBackNewTopRow();
+    return 0;
   }
+  // Below the top the view is told at once, once it knows every row above.
+  CatchUpView();
+  const int at = std::min(index, RowCount());
+  beginInsertRows(QModelIndex(), at, at);
+  rows_.emplace(rows_.begin() + at);
   endInsertRows();
   return at;
 }
 
+void ResultListModel::InsertRowAtTop(Row&& cells) {
+  if (rows_.size() >= std::size_t(INT_MAX)) return;
+  rows_.push_front(std::move(cells));
+  HoldBackNewTopRow();
+}
+
 void ResultListModel::SetCellText(int row, int column, const Text& text) {
   if (!IsRow(row) || !IsColumn(column)) return;
-  // A Text ends at its first zero byte.
-  rows_[std::size_t(row)][std::size_t(column)] = text.substr(0, text.find('\0'));
-  const QModelIndex changed = index(row, column);
+  rows_[std::size_t(row)][std::size_t(column)] = UpToFirstZero(text);
+  // A row held back is read whole when the view learns of it.
+  if (row < heldBack_) return;
+  const QModelIndex changed = index(row - heldBack_, column);
   emit dataChanged(changed, changed, {Qt::DisplayRole});
+}
+
+// The first row held back starts the wait for the next frame; the rows that follow it within the
+// frame go to the view together with it.
+void ResultListModel::HoldBackNewTopRow() {
+  ++heldBack_;
+  if (catchUpTimer_.isActive()) return;
+  const qint64 wait = kViewPace.count() - sinceCatchUp_.elapsed();
+  catchUpTimer_.start(int(std::clamp<qint64>(wait, 0, kViewPace.count())));
+}
+
+void ResultListModel::CatchUpView() {
+  catchUpTimer_.stop();
+  if (heldBack_ == 0) return;
+  beginInsertRows(QModelIndex(), 0, heldBack_ - 1);
+  heldBack_ = 0;
+  endInsertRows();
+  sinceCatchUp_.restart();
 }
 
 int ResultListModel::RowCount() const { return int(rows_.size()); }
@@ -43,12 +75,15 @@ Text ResultListModel::ColumnTitle(int column) const {
   return IsColumn(column) ? titles_[std::size_t(column)] : Text();
 }
 
-Text ResultListModel::CellText(int row, int column) const {
-  return IsRow(row) && IsColumn(column) ? rows_[std::size_t(row)][std::size_t(column)] : Text();
+Text ResultListModel::CellText(int row, int column) const { return Cell(row, column); }
+
+const Text& ResultListModel::Cell(int row, int column) const {
+  static const Text empty;
+  return IsRow(row) && IsColumn(column) ? rows_[std::size_t(row)][std::size_t(column)] : empty;
 }
 
 int ResultListModel::rowCount(const QModelIndex& parent) const {
-  return parent.isValid() ? 0 : RowCount();
+  return parent.isValid() ? 0 : RowCount() - heldBack_;
 }
 
 int ResultListModel::columnCount(const QModelIndex& parent) const {
@@ -61,7 +96,7 @@ QVariant ResultListModel::data(const QModelIndex& index, int role) const {
   }
   switch (role) {
     case Qt::DisplayRole:
-      return DisplayTextFromGbk(CellText(index.row(), index.column()));
+      return DisplayPrefixFromGbk(Cell(index.row() + heldBack_, index.column()), kShownCharacters);
     case Qt::TextAlignmentRole:
       return ColumnAlignment(index.column());
     default:
@@ -88,6 +123,8 @@ Qt::ItemFlags ResultListModel::flags(const QModelIndex& index) const {
 }
 
 bool ResultListModel::IsColumn(int column) { return column >= 0 && column < kColumnCount; }
+
+Text ResultListModel::UpToFirstZero(const Text& text) { return text.substr(0, text.find('\0')); }
 
 bool ResultListModel::IsRow(int row) const { return row >= 0 && std::size_t(row) < rows_.size(); }
 

@@ -2,7 +2,10 @@
 #pragma once
 
 #include <QAbstractTableModel>
+#include <QElapsedTimer>
+#include <QTimer>
 #include <array>
+#include <chrono>
 #include <deque>
 
 #include "common/result_list.h"
@@ -12,12 +15,22 @@ namespace vorlane {
 
 // The rows of the result list `超级列表框1`. Rows are kept as GBK bytes in a deque, so a row goes
 // in at the top in constant time however long the list has grown; the window decodes only the
-// cells it shows. All calls come from the window's thread.
+// start of the cells it shows. All calls come from the window's thread.
+//
+// The result-list operations see every row at once. The view learns of rows added at the top at
+// most once a frame: until then they are held back from it, so that what the view has been told
+// always matches what it is given (rowCount() and data() count from the first row it knows).
 class ResultListModel final : public QAbstractTableModel, public ResultList {
   Q_OBJECT
 
  public:
   static constexpr int kColumnCount = 3;
+  // The list shows this many characters of a cell at most; the cell itself keeps all of them.
+  static constexpr int kShownCharacters = 256;
+  // About one frame of the display.
+  static constexpr std::chrono::milliseconds kViewPace{16};
+
+  using Row = std::array<Text, kColumnCount>;
 
   explicit ResultListModel(QObject* parent = nullptr);
 
@@ -29,6 +42,13 @@ class ResultListModel final : public QAbstractTableModel, public ResultList {
   Text ColumnTitle(int column) const override;
   Text CellText(int row, int column) const override;
 
+  // InsertRow(0) and its three cells as one step, taking over the cells' texts so that the cost
+  // does not grow with their length.
+  void InsertRowAtTop(Row&& cells);
+
+  // Tells the view of every row held back from it, now.
+  void CatchUpView();
+
   // What the view asks.
   int rowCount(const QModelIndex& parent = QModelIndex()) const override;
   int columnCount(const QModelIndex& parent = QModelIndex()) const override;
@@ -38,14 +58,19 @@ class ResultListModel final : public QAbstractTableModel, public ResultList {
   Qt::ItemFlags flags(const QModelIndex& index) const override;
 
  private:
-  using Row = std::array<Text, kColumnCount>;
-
   static bool IsColumn(int column);
   bool IsRow(int row) const;
   static QVariant ColumnAlignment(int column);
+  static Text UpToFirstZero(const Text& text);
+  const Text& Cell(int row, int column) const;
+  void HoldBackNewTopRow();
 
   std::array<Text, kColumnCount> titles_;
   std::deque<Row> rows_;
+  // Rows at the top of rows_ that the view has not been told of yet.
+  int heldBack_ = 0;
+  QTimer catchUpTimer_;
+  QElapsedTimer sinceCatchUp_;
 };
 
 }  // namespace vorlane

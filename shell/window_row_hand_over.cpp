@@ -3,45 +3,75 @@
 
 #include <QMetaObject>
 #include <QThread>
+#include <condition_variable>
+#include <utility>
+
+#include "shell/result_list_model.h"
 
 namespace vorlane {
 
-struct WindowRowHandOver::PendingRow {
-  Text cells[3];
+namespace {
+
+// A Text ends at its first zero byte.
+Text UpToFirstZero(const Text& text) { return text.substr(0, text.find('\0')); }
+
+}  // namespace
+
+struct WindowRowHandOver::WaitingRow {
+  ResultListModel::Row cells;
   bool done = false;
+  std::condition_variable doneChanged;
 };
 
-std::shared_ptr<WindowRowHandOver> WindowRowHandOver::Create(ResultList& list, QObject& context) {
-  return std::shared_ptr<WindowRowHandOver>(new WindowRowHandOver(list, context));
+std::shared_ptr<WindowRowHandOver> WindowRowHandOver::Create(ResultListModel& list) {
+  return std::shared_ptr<WindowRowHandOver>(new WindowRowHandOver(list));
 }
 
-WindowRowHandOver::WindowRowHandOver(ResultList& list, QObject& context)
-    : list_(&list), context_(&context) {}
+WindowRowHandOver::WindowRowHandOver(ResultListModel& list)
+    : windowThread_(list.thread()), list_(&list) {}
 
+// The cells are copied here, on the worker's thread, and moved into the list on the window's:
+// the window's share of a row does not grow with the length of its cells.
 void WindowRowHandOver::AddRowAtTop(const Text& column0, const Text& column1, const Text& column2) {
+  auto row = std::make_shared<WaitingRow>();
+  row->cells = {UpToFirstZero(column0), UpToFirstZero(column1), UpToFirstZero(column2)};
   if (OnWindowThread()) {
     // Waiting for our own thread would never end: the row goes in here and now.
-    if (!IsClosed()) InsertAtTop(column0, column1, column2);
+    if (!IsClosed()) list_->InsertRowAtTop(std::move(row->cells));
     return;
   }
-  auto row = std::make_shared<PendingRow>(PendingRow{{column0, column1, column2}});
   std::unique_lock lock(mutex_);
   if (closed_) return;
-  // Posted under the lock: Close() cannot slip in between, so the context is still alive here.
-  // Should the context go before the event runs, Qt drops the event with it.
+  waiting_.push_back(row);
+  // One request carries out every row waiting when it runs: a worker whose row joins rows
+  // already waiting does not wake the window's thread again.
+  const bool wake = !std::exchange(carryOutPosted_, true);
+  lock.unlock();
+  if (wake) PostCarryOut();
+  lock.lock();
+  row->doneChanged.wait(lock, [&] { return row->done; });
+}
+
+// Posted outside the queue's lock, so that the window's thread does not wait for it while the
+// request is being posted; the shared lock keeps Close() from taking the list away meanwhile.
+// Should the list go before the request runs, Qt drops the request with it.
+void WindowRowHandOver::PostCarryOut() {
+  std::shared_lock listAlive(listAlive_);
+  if (list_ == nullptr) return;  // closed: every waiting row has been let go
   QMetaObject::invokeMethod(
-      context_, [self = shared_from_this(), row] { self->CarryOut(row); }, Qt::QueuedConnection);
-  rowDone_.wait(lock, [&] { return row->done || closed_; });
+      list_, [self = shared_from_this()] { self->CarryOutWaitingRows(); }, Qt::QueuedConnection);
 }
 
 void WindowRowHandOver::Close() {
+  std::vector<std::shared_ptr<WaitingRow>> rows;
   {
+    std::unique_lock listAlive(listAlive_);
     std::lock_guard lock(mutex_);
     closed_ = true;
     list_ = nullptr;
-    context_ = nullptr;
+    rows.swap(waiting_);
   }
-  rowDone_.notify_all();
+  ReleaseWorkers(rows);
 }
 
 bool WindowRowHandOver::IsClosed() const {
@@ -49,33 +79,33 @@ bool WindowRowHandOver::IsClosed() const {
   return closed_;
 }
 
-bool WindowRowHandOver::OnWindowThread() const {
-  std::lock_guard lock(mutex_);
-  return context_ != nullptr && context_->thread() == QThread::currentThread();
-}
+bool WindowRowHandOver::OnWindowThread() const { return QThread::currentThread() == windowThread_; }
 
 // Runs on the window's thread, which is also the only one that closes: the list cannot go away
-// in the middle. The lock is not held while the list changes, since the view reacts at once.
-void WindowRowHandOver::CarryOut(const std::shared_ptr<PendingRow>& row) {
-  if (IsClosed()) return;
-  InsertAtTop(row->cells[0], row->cells[1], row->cells[2]);
+// in the middle, and rows taken out here are not released by Close(). The lock is not held while
+// the list changes.
+void WindowRowHandOver::CarryOutWaitingRows() {
+  std::vector<std::shared_ptr<WaitingRow>> rows;
+  ResultListModel* list = nullptr;
   {
     std::lock_guard lock(mutex_);
-    row->done = true;
-  }
-  rowDone_.notify_all();
-}
-
-void WindowRowHandOver::InsertAtTop(const Text& column0, const Text& column1, const Text& column2) {
-  ResultList* list = nullptr;
-  {
-    std::lock_guard lock(mutex_);
+    carryOutPosted_ = false;
+    rows.swap(waiting_);
     list = list_;
   }
-  if (list == nullptr || list->InsertRow(0) != 0) return;
-  list->SetCellText(0, 0, column0);
-  list->SetCellText(0, 1, column1);
-  list->SetCellText(0, 2, column2);
+  if (list == nullptr) return;
+  for (const auto& row : rows) list->InsertRowAtTop(std::move(row->cells));
+  ReleaseWorkers(rows);
+}
+
+// Each worker is woken after the lock is let go, so that it does not wake only to wait for the
+// lock; the shared row keeps its condition alive until then.
+void WindowRowHandOver::ReleaseWorkers(const std::vector<std::shared_ptr<WaitingRow>>& rows) {
+  {
+    std::lock_guard lock(mutex_);
+    for (const auto& row : rows) row->done = true;
+  }
+  for (const auto& row : rows) row->doneChanged.notify_one();
 }
 
 }  // namespace vorlane

@@ -6,9 +6,13 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
+#include <QStyledItemDelegate>
 #include <QTableView>
 #include <QTest>
+#include <atomic>
+#include <chrono>
 #include <memory>
+#include <thread>
 
 #include "shell/hyperlink_label.h"
 #include "shell/non_visual_component.h"
@@ -36,6 +40,8 @@ class MainWindowTest : public QObject {
   void windowOpensCentredOnTheScreen();
   void listStartsEmptyWithItsColumns();
   void listLooksAndBehavesLikeAReportList();
+  void listPaintsCellsAsTheStyleDoes();
+  void listOnScreenKeepsUpWithRowsFromWorkers();
   void escapeClosesTheWindow_data();
   void escapeClosesTheWindow();
   void eachButtonRunsItsOwnHandler_data();
@@ -157,6 +163,7 @@ void MainWindowTest::listLooksAndBehavesLikeAReportList() {
   QTableView* list = List();
   window_->Results().InsertRow(0);
   window_->Results().SetCellText(0, 1, "Zhang");
+  QTRY_COMPARE(list->model()->rowCount(), 1);
   const QModelIndex cell = list->model()->index(0, 1);
   QCOMPARE(cell.data(Qt::TextAlignmentRole).toInt(), int(Qt::AlignCenter));
 
@@ -181,6 +188,71 @@ void MainWindowTest::listLooksAndBehavesLikeAReportList() {
   QCOMPARE(colours.color(QPalette::Active, QPalette::Text), QColor(Qt::black));
   QCOMPARE(colours.color(QPalette::Inactive, QPalette::Highlight), QColor(Qt::white));
   QCOMPARE(colours.color(QPalette::Inactive, QPalette::HighlightedText), QColor(Qt::black));
+}
+
+// The list lays cell texts out its own way for speed; the pixels must be the style's: short and
+// elided texts, centred and left-aligned columns, selected cells with and without the focus.
+void MainWindowTest::listPaintsCellsAsTheStyleDoes() {
+  ShowActive();
+  QTableView* list = List();
+  vorlane::ResultList& results = window_->Results();
+  std::string giant;
+  for (int i = 0; i < 2000; ++i) giant += "\xCD\xF5";  // 王
+  for (int row = 0; row < 20; ++row) {
+    const std::string name =
+        row % 3 == 0 ? giant : "\xCD\xF5\xCF\xC8\xC9\xFA" + std::to_string(row);
+    results.InsertRow(0);
+    results.SetCellText(0, 0, name);
+    results.SetCellText(0, 1, name);
+    results.SetCellText(0, 2, "1380013800" + std::to_string(row % 10));
+  }
+  list->setColumnHidden(0, false);
+  list->setColumnWidth(0, 60);
+  QTRY_COMPARE(list->model()->rowCount(), 20);
+  list->setFocus();
+  list->setCurrentIndex(list->model()->index(0, 1));
+  list->selectionModel()->select(list->model()->index(2, 1), QItemSelectionModel::Select);
+  list->selectionModel()->select(list->model()->index(3, 2), QItemSelectionModel::Select);
+  QTRY_VERIFY(list->hasFocus());
+
+  const QImage ours = list->grab().toImage();
+  QStyledItemDelegate styleOnly;
+  list->setItemDelegate(&styleOnly);
+  const QImage style = list->grab().toImage();
+  QCOMPARE(ours.size(), style.size());
+  QVERIFY(ours == style);
+}
+
+// Rows arrive from a worker over many frames while the window paints only what changed; in the
+// end the screen shows what a fresh paint of the whole list shows, its scroll bar included.
+void MainWindowTest::listOnScreenKeepsUpWithRowsFromWorkers() {
+  ShowActive();
+  QTableView* list = List();
+  std::shared_ptr<vorlane::RowHandOver> rows = window_->RowHandOverForWorkers();
+  constexpr int kRows = 300;
+  std::atomic<bool> done{false};
+  std::thread worker([&] {
+    for (int row = 0; row < kRows; ++row) {
+      const std::string name = "\xCD\xF5" + std::to_string(row);  // 王
+      rows->AddRowAtTop(name, name, "1380013" + std::to_string(row));
+      if (row % 10 == 0) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    done = true;
+  });
+  while (!done) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+  worker.join();
+  QTRY_COMPARE(list->model()->rowCount(), kRows);
+  QTest::qWait(50);  // the last frame
+
+  const QRect area = list->geometry();
+  const QImage shown = window_->screen()
+                           ->grabWindow(window_->winId())
+                           .toImage()
+                           .copy(area)
+                           .convertToFormat(QImage::Format_RGB32);
+  const QImage fresh = list->grab().toImage().convertToFormat(QImage::Format_RGB32);
+  QCOMPARE(shown.size(), fresh.size());
+  QVERIFY(shown == fresh);
 }
 
 void MainWindowTest::escapeClosesTheWindow_data() {

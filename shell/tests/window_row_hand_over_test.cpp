@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+#include <QTableView>
 #include <QTest>
 #include <chrono>
 #include <future>
@@ -47,6 +48,7 @@ class WindowRowHandOverTest : public QObject {
 
  private slots:
   void threeWorkersAtOnceNeverMixRows();
+  void rowIsInTheListWhenTheWorkerGoesOn();
   void windowThreadAddsDirectly();
   void afterTheWindowClosedNothingIsAdded();
   void workerWaitingWhenTheWindowClosesIsLetGo();
@@ -82,6 +84,36 @@ void WindowRowHandOverTest::threeWorkersAtOnceNeverMixRows() {
   }
   QCOMPARE(int(nextRow.size()), kWorkers);
   for (const auto& [worker, count] : nextRow) QCOMPARE(count, kRowsPerWorker);
+
+  // The view catches up with every row, showing them in the same order.
+  auto* view = window.findChild<QTableView*>(QStringLiteral("超级列表框1"));
+  QVERIFY(view != nullptr);
+  QTRY_COMPARE(view->model()->rowCount(), kWorkers * kRowsPerWorker);
+  for (const int row : {0, kWorkers * kRowsPerWorker - 1}) {
+    QCOMPARE(view->model()->index(row, 2).data().toString().toStdString(), list.CellText(row, 2));
+  }
+}
+
+// Once the worker's hand-over has returned, the result-list operations find its row, whole,
+// whether or not the view has been told of it yet.
+void WindowRowHandOverTest::rowIsInTheListWhenTheWorkerGoesOn() {
+  MainWindow window;
+  window.ShowCentred();
+  const Text giant(400'000, 'n');
+  std::promise<void> handedOver;
+  std::future<void> returned = handedOver.get_future();
+  std::thread worker([handOver = window.RowHandOverForWorkers(), &giant, &handedOver] {
+    handOver->AddRowAtTop(giant, giant, "13800138000");
+    handedOver.set_value();
+  });
+  while (returned.wait_for(0ms) != std::future_status::ready) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+  }
+  worker.join();
+  QCOMPARE(window.Results().RowCount(), 1);
+  QCOMPARE(window.Results().CellText(0, 0).size(), giant.size());
+  QCOMPARE(window.Results().CellText(0, 1), giant);
+  QCOMPARE(window.Results().CellText(0, 2), Text("13800138000"));
 }
 
 void WindowRowHandOverTest::windowThreadAddsDirectly() {
