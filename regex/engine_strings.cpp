@@ -17,9 +17,7 @@ std::u16string SearchedEngineString(const Text& text) {
 
 std::u16string EngineStringOfText(const Text& text) { return GbkToUtf16(text); }
 
-Text TextOfEngineString(std::u16string_view units) {
-  return Utf16ToMultiByte(units, kCodePageGbk);
-}
+Text TextOfEngineString(std::u16string_view units) { return Utf16ToMultiByte(units, kCodePageGbk); }
 
 Bytes WideOfEngineString(std::u16string_view units) {
   Bytes wide;

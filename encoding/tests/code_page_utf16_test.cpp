@@ -26,7 +26,7 @@ TEST(Utf16ConversionTest, MultiByteToUtf16GivesNoTerminatorAndNulloptOnlyWhenRef
 }
 
 TEST(Utf16ConversionTest, GbkToUtf16ReadsUpToTheFirstZeroByte) {
-  EXPECT_EQ(GbkToUtf16(HexText("80 41 D6")), u"\u20AC" u"A?");
+  EXPECT_EQ(GbkToUtf16(HexText("80 41 D6")), u"\u20ACA?");
   EXPECT_EQ(GbkToUtf16(std::string_view("\xD6\xD0\0\xCE\xC4", 5)), u"\u4E2D");
   EXPECT_EQ(GbkToUtf16(""), u"");
 }
@@ -48,14 +48,13 @@ TEST_P(FromUtf16Test, OnlyUtf16ToGbkComposesAndBothStopAtTheFirstZeroUnit) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, FromUtf16Test,
-    testing::Values(
-        FromUtf16Case{"Chinese", u"\u4E2D\u6587", "D6 D0 CE C4", "D6 D0 CE C4"},
-        FromUtf16Case{"EWithAcute", u"e\u0301", "A8 A6", "65 3F"},
-        FromUtf16Case{"StopsAtZeroUnit", std::u16string(u"A\0B", 3), "41", "41"},
-        FromUtf16Case{"MarkAfterZeroUnit", std::u16string(u"e\0\u0301", 3), "65", "65"},
-        FromUtf16Case{"LoneSurrogate", u"\xD800" u"A", "3F 41", "3F 41"},
-        FromUtf16Case{"ZeroWidthSpace", u"a\u200Bb", "61 3F 62", "61 3F 62"},
-        FromUtf16Case{"Empty", u"", "", ""}),
+    testing::Values(FromUtf16Case{"Chinese", u"\u4E2D\u6587", "D6 D0 CE C4", "D6 D0 CE C4"},
+                    FromUtf16Case{"EWithAcute", u"e\u0301", "A8 A6", "65 3F"},
+                    FromUtf16Case{"StopsAtZeroUnit", std::u16string(u"A\0B", 3), "41", "41"},
+                    FromUtf16Case{"MarkAfterZeroUnit", std::u16string(u"e\0\u0301", 3), "65", "65"},
+                    FromUtf16Case{"LoneSurrogate", std::u16string{0xD800, u'A'}, "3F 41", "3F 41"},
+                    FromUtf16Case{"ZeroWidthSpace", u"a\u200Bb", "61 3F 62", "61 3F 62"},
+                    FromUtf16Case{"Empty", u"", "", ""}),
     [](const testing::TestParamInfo<FromUtf16Case>& testCase) { return testCase.param.name; });
 
 TEST(Utf16ConversionTest, Utf16ToMultiByteOfAnUnknownCodePageIsEmpty) {
