@@ -57,6 +57,28 @@ INSTANTIATE_TEST_SUITE_P(
                     FromUtf16Case{"Empty", u"", "", ""}),
     [](const testing::TestParamInfo<FromUtf16Case>& testCase) { return testCase.param.name; });
 
+// Every routine that reads UTF-16 stops at the first zero unit wherever it stands, a second one
+// later on or not: near the start, the end and the middle of short and long texts.
+TEST(Utf16ConversionTest, EveryRoutineStopsAtTheFirstZeroUnitWhereverItStands) {
+  for (const std::size_t size : {1u, 63u, 64u, 65u, 130u, 4099u, 1u << 20}) {
+    for (const std::size_t zero : {std::size_t{0}, size / 3, size / 2, size - 1}) {
+      for (const bool secondZero : {false, true}) {
+        std::u16string units(size, u'a');
+        units[zero] = u'\0';
+        if (secondZero && zero + 70 < size) units[zero + 70] = u'\0';
+        const Text expected(zero, 'a');
+        const Bytes wide = test::WideOf(units);
+        for (const Text& text : {Utf16ToMultiByte(units, kCodePageGbk), Utf16ToGbk(units),
+                                 WideToMultiByte(wide, kCodePageGbk), WideToGbk(wide)}) {
+          ASSERT_EQ(text.size(), expected.size()) << size << " " << zero << " " << secondZero;
+          ASSERT_TRUE(text == expected);
+        }
+        ASSERT_EQ(UnitsOfWide(wide).size(), zero);
+      }
+    }
+  }
+}
+
 TEST(Utf16ConversionTest, Utf16ToMultiByteOfAnUnknownCodePageIsEmpty) {
   EXPECT_EQ(Utf16ToMultiByte(u"A", 437), "");
   EXPECT_EQ(Utf16ToMultiByte(u"\u4E2D", kCodePageUtf8), HexText("E4 B8 AD"));
