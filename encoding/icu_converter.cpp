@@ -32,7 +32,7 @@ void EncodeAsQuestionMark(const void* /*context*/, UConverterFromUnicodeArgs* ar
   ucnv_cbFromUWriteBytes(args, "?", 1, 0, error);
 }
 
-// Output is made in pieces of this many units or bytes, then handed on.
+// Output is made in pieces of this many units or bytes on the stack, then appended.
 constexpr std::size_t kPieceSize = 8192;
 
 // Room for the output after an overflow: double it, so that a long text grows in few steps.
