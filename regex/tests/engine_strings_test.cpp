@@ -34,6 +34,16 @@ std::u16string AllUnitsOf(const Bytes& wide) {
   return units;
 }
 
+// Wide text of every unit, a zero unit too.
+Bytes WideOfAllUnits(std::u16string_view units) {
+  Bytes wide;
+  for (const char16_t unit : units) {
+    wide.push_back(static_cast<std::uint8_t>(unit & 0xFF));
+    wide.push_back(static_cast<std::uint8_t>(unit >> 8));
+  }
+  return wide;
+}
+
 // Random units, some of them surrogates; on odd rounds a zero unit somewhere.
 std::u16string RandomUnits(std::mt19937& random, std::size_t size, int round) {
   std::u16string units(size, u'\0');
@@ -66,7 +76,7 @@ TEST(EngineStrings, TextOfEngineStringIsTheWideToMultiByteOfItsUnits) {
   for (const std::size_t size : {0u, 1u, 2u, 100u, 20'000u}) {
     for (int round = 0; round < 4; ++round) {
       const std::u16string units = RandomUnits(random, size, round);
-      const Text expected = WideToMultiByte(WideOfEngineString(units), kCodePageGbk);
+      const Text expected = WideToMultiByte(WideOfAllUnits(units), kCodePageGbk);
       const Text text = TextOfEngineString(units);
       ASSERT_EQ(text.size(), expected.size()) << size;
       EXPECT_TRUE(text == expected) << size;
