@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // Utf8ToAnsi on a 1 MiB UTF-8 page of Chinese and HTML, beside glibc iconv(3) doing the same
-// UTF-8 to GBK conversion into a fresh buffer.
+// UTF-8 to GBK conversion into a fresh buffer; the two steps through UTF-16 (as wide text and as
+// UTF-16 strings) show what the one pass saves.
 #include <benchmark/benchmark.h>
 #include <iconv.h>
 
@@ -94,6 +95,16 @@ void BM_Utf8ToAnsiTwoSteps(benchmark::State& state) {
   SetThroughput(state);
 }
 
+void BM_Utf8ToAnsiTwoStepsUtf16(benchmark::State& state) {
+  const std::string& page = Page();
+  for (auto _ : state) {
+    const std::u16string units =
+        vorlane::MultiByteToUtf16(page, vorlane::kCodePageUtf8).value_or(std::u16string());
+    benchmark::DoNotOptimize(vorlane::Utf16ToMultiByte(units, vorlane::kCodePageGbk));
+  }
+  SetThroughput(state);
+}
+
 void BM_IconvBaseline(benchmark::State& state) {
   const std::string& page = Page();
   Iconv iconv;
@@ -110,5 +121,6 @@ void BM_IconvBaseline(benchmark::State& state) {
 BENCHMARK(BM_IconvBaseline)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Utf8ToAnsi)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Utf8ToAnsiTwoSteps)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Utf8ToAnsiTwoStepsUtf16)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

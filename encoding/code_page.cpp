@@ -1,20 +1,32 @@
 // SPDX-License-Identifier: MIT
 #include "encoding/code_page.h"
 
-#include <string_view>
+#include <bit>
+#include <cstring>
 #include <utility>
 
 #include "encoding/gbk_composition.h"
-#include "encoding/thread_converters.h"
-#include "encoding/wide_text.h"
+#include "encoding/icu_converter.h"
 
 namespace vorlane {
 namespace {
 
-// Multibyte input is read up to its first zero byte, as a NUL-terminated string would be.
-std::string_view UpToFirstZero(const Text& text) { return std::string_view(text.c_str()); }
+std::string_view UpToFirstZero(std::string_view text) { return text.substr(0, text.find('\0')); }
 
-// Output bytes up to the first zero byte, as a NUL-terminated result would be read.
+// Blocks of units are checked without an early exit, which the compiler turns into vector code:
+// a search unit by unit took a fifth of the time of converting a page.
+std::u16string_view UpToFirstZero(std::u16string_view units) {
+  constexpr std::size_t kBlock = 64;
+  std::size_t start = 0;
+  for (; start + kBlock <= units.size(); start += kBlock) {
+    unsigned zeroUnits = 0;
+    for (std::size_t i = 0; i < kBlock; ++i) zeroUnits += units[start + i] == 0;
+    if (zeroUnits != 0) break;
+  }
+  return units.substr(0, units.find(u'\0', start));
+}
+
+// Output bytes up to the first zero byte, as a terminated result would be read.
 Text CutAtFirstZero(std::string bytes) {
   const std::size_t zero = bytes.find('\0');
   if (zero != std::string::npos) bytes.resize(zero);
@@ -23,40 +35,57 @@ Text CutAtFirstZero(std::string bytes) {
 
 }  // namespace
 
+std::optional<std::u16string> MultiByteToUtf16(std::string_view text, int codePage) {
+  IcuConverter* converter = ThreadConverterFor(codePage);
+  if (converter == nullptr) return std::nullopt;
+  const std::string_view bytes = UpToFirstZero(text);
+  std::u16string units;
+  // Never more units than bytes; one more leaves room for a terminator that the wide text and the
+  // regular-expression engine's searched text add, so a megabyte page is not moved for it.
+  units.reserve(bytes.size() + 1);
+  if (!converter->Decode(bytes, units)) return std::nullopt;
+  return units;
+}
+
+Text Utf16ToMultiByte(std::u16string_view units, int codePage) {
+  IcuConverter* converter = ThreadConverterFor(codePage);
+  if (converter == nullptr) return {};
+  return CutAtFirstZero(converter->Encode(UpToFirstZero(units)));
+}
+
+std::u16string GbkToUtf16(std::string_view text) {
+  return MultiByteToUtf16(text, kCodePageGbk).value_or(std::u16string());
+}
+
+Text Utf16ToGbk(std::u16string_view units) {
+  IcuConverter* gbk = ThreadConverterFor(kCodePageGbk);
+  if (gbk == nullptr) return {};
+  std::u16string composed(UpToFirstZero(units));
+  if (composed.empty()) return {};
+  ComposeMarkRunsForGbk(composed, *gbk);
+  return CutAtFirstZero(gbk->Encode(composed));
+}
+
 Text Utf8ToAnsi(const Text& text) {
   IcuConverter* utf8 = ThreadConverterFor(kCodePageUtf8);
   IcuConverter* gbk = ThreadConverterFor(kCodePageGbk);
   if (utf8 == nullptr || gbk == nullptr) return {};
-  // One pass gives the same bytes as UTF-8 to wide text and wide text to GBK: ill-formed UTF-8
-  // becomes U+FFFD on the way, which GBK lacks and so encodes as `?`.
+  // One pass gives the same bytes as UTF-8 to UTF-16 and UTF-16 to GBK: ill-formed UTF-8 becomes
+  // U+FFFD on the way, which GBK lacks and so encodes as `?`.
   return CutAtFirstZero(gbk->TranscodeFrom(*utf8, UpToFirstZero(text)));
 }
 
 Bytes MultiByteToWide(const Text& text, int codePage) {
-  IcuConverter* converter = ThreadConverterFor(codePage);
-  if (converter == nullptr) return {};
-  const std::string_view bytes = UpToFirstZero(text);
+  std::optional<std::u16string> units = MultiByteToUtf16(text, codePage);
+  if (!units) return {};
+  units->push_back(u'\0');
   Bytes wide;
-  wide.reserve(2 * (bytes.size() + 1));  // never more units than bytes, then the terminator
-  const bool ok =
-      converter->Decode(bytes, [&wide](std::u16string_view units) { AppendUnits(wide, units); });
-  if (!ok) return {};
-  AppendUnits(wide, std::u16string_view(u"\0", 1));
+  AppendUnits(wide, *units);
   return wide;
 }
 
 Text WideToMultiByte(const Bytes& wide, int codePage) {
-  IcuConverter* converter = ThreadConverterFor(codePage);
-  if (converter == nullptr) return {};
-  std::string text;
-  text.reserve(converter->MaxBytesFor(wide.size() / 2));
-  const auto append = [&text](std::string_view bytes) { text += bytes; };
-  bool ok = true;
-  converter->ResetEncoder();
-  ForEachUnitPiece(wide, [&](std::u16string_view units, bool last) {
-    ok = ok && converter->EncodePiece(units, last, append);
-  });
-  return ok ? CutAtFirstZero(std::move(text)) : Text();
+  return Utf16ToMultiByte(UnitsOfWide(wide), codePage);
 }
 
 Bytes GbkToWide(const Text& text) { return MultiByteToWide(text, kCodePageGbk); }
@@ -68,13 +97,35 @@ Bytes TextToWideBytes(const Text& text, bool dropTerminator) {
   return wide;
 }
 
-Text WideToGbk(const Bytes& wide) {
-  IcuConverter* gbk = ThreadConverterFor(kCodePageGbk);
-  if (gbk == nullptr) return {};
-  std::u16string units = UnitsOfWide(wide);
-  if (units.empty()) return {};
-  ComposeMarkRunsForGbk(units, *gbk);
-  return CutAtFirstZero(gbk->Encode(units));
+Text WideToGbk(const Bytes& wide) { return Utf16ToGbk(UnitsOfWide(wide)); }
+
+// Where the machine is little-endian the units already are the bytes wanted, and one copy does
+// (a converted page is a megabyte; a byte-by-byte loop was a tenth of a regex search's time).
+std::u16string UnitsOfWide(const Bytes& wide) {
+  std::u16string units(wide.size() / 2, u'\0');
+  if constexpr (std::endian::native == std::endian::little) {
+    if (!units.empty()) std::memcpy(units.data(), wide.data(), 2 * units.size());
+  } else {
+    for (std::size_t i = 0; i < units.size(); ++i) {
+      units[i] = static_cast<char16_t>(wide[2 * i] | (wide[2 * i + 1] << 8));
+    }
+  }
+  units.resize(UpToFirstZero(units).size());
+  return units;
+}
+
+void AppendUnits(Bytes& wide, std::u16string_view units) {
+  const std::size_t start = wide.size();
+  wide.resize(start + 2 * units.size());
+  std::uint8_t* out = wide.data() + start;
+  if constexpr (std::endian::native == std::endian::little) {
+    if (!units.empty()) std::memcpy(out, units.data(), 2 * units.size());
+  } else {
+    for (const char16_t unit : units) {
+      *out++ = static_cast<std::uint8_t>(unit & 0xFF);
+      *out++ = static_cast<std::uint8_t>(unit >> 8);
+    }
+  }
 }
 
 }  // namespace vorlane

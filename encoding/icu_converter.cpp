@@ -6,6 +6,8 @@
 
 #include <array>
 
+#include "encoding/code_page.h"
+
 namespace vorlane {
 namespace {
 
@@ -30,7 +32,7 @@ void EncodeAsQuestionMark(const void* /*context*/, UConverterFromUnicodeArgs* ar
   ucnv_cbFromUWriteBytes(args, "?", 1, 0, error);
 }
 
-// Output is made in pieces of this many units or bytes, then handed on.
+// Output is made in pieces of this many units or bytes on the stack, then appended.
 constexpr std::size_t kPieceSize = 8192;
 
 // Room for the output after an overflow: double it, so that a long text grows in few steps.
@@ -56,7 +58,7 @@ void IcuConverter::SubstituteQuestionMarks() {
   ucnv_setToUCallBack(converter_.get(), DecodeAsQuestionMark, nullptr, nullptr, nullptr, &error);
 }
 
-bool IcuConverter::Decode(std::string_view bytes, const UnitSink& sink) {
+bool IcuConverter::Decode(std::string_view bytes, std::u16string& units) {
   if (!converter_) return false;
   ucnv_resetToUnicode(converter_.get());
   std::array<UChar, kPieceSize> piece;
@@ -68,17 +70,16 @@ bool IcuConverter::Decode(std::string_view bytes, const UnitSink& sink) {
     ucnv_toUnicode(converter_.get(), &target, piece.data() + piece.size(), &source, sourceEnd,
                    nullptr, true, &error);
     if (error != U_BUFFER_OVERFLOW_ERROR && U_FAILURE(error)) return false;
-    sink(std::u16string_view(piece.data(), static_cast<std::size_t>(target - piece.data())));
+    units.append(piece.data(), static_cast<std::size_t>(target - piece.data()));
     if (error != U_BUFFER_OVERFLOW_ERROR) return true;
   }
 }
 
-void IcuConverter::ResetEncoder() {
-  if (converter_) ucnv_resetFromUnicode(converter_.get());
-}
-
-bool IcuConverter::EncodePiece(std::u16string_view units, bool last, const ByteSink& sink) {
-  if (!converter_) return false;
+std::string IcuConverter::Encode(std::u16string_view units) {
+  if (!converter_) return {};
+  ucnv_resetFromUnicode(converter_.get());
+  std::string bytes;
+  bytes.reserve(MaxBytesFor(units.size()));
   std::array<char, kPieceSize> piece;
   const UChar* source = units.data();
   const UChar* const sourceEnd = source + units.size();
@@ -86,19 +87,11 @@ bool IcuConverter::EncodePiece(std::u16string_view units, bool last, const ByteS
     char* target = piece.data();
     UErrorCode error = U_ZERO_ERROR;
     ucnv_fromUnicode(converter_.get(), &target, piece.data() + piece.size(), &source, sourceEnd,
-                     nullptr, last, &error);
-    if (error != U_BUFFER_OVERFLOW_ERROR && U_FAILURE(error)) return false;
-    sink(std::string_view(piece.data(), static_cast<std::size_t>(target - piece.data())));
-    if (error != U_BUFFER_OVERFLOW_ERROR) return true;
+                     nullptr, true, &error);
+    if (error != U_BUFFER_OVERFLOW_ERROR && U_FAILURE(error)) return {};
+    bytes.append(piece.data(), static_cast<std::size_t>(target - piece.data()));
+    if (error != U_BUFFER_OVERFLOW_ERROR) return bytes;
   }
-}
-
-std::string IcuConverter::Encode(std::u16string_view units) {
-  std::string bytes;
-  bytes.reserve(MaxBytesFor(units.size()));
-  ResetEncoder();
-  if (!EncodePiece(units, true, [&bytes](std::string_view piece) { bytes += piece; })) return {};
-  return bytes;
 }
 
 std::size_t IcuConverter::MaxBytesFor(std::size_t unitCount) const {
@@ -157,6 +150,45 @@ bool IcuConverter::CanEncode(char32_t codePoint) {
   ucnv_setFromUCallBack(converter_.get(), oldCallback, oldContext, nullptr, nullptr, &error);
   ucnv_resetFromUnicode(converter_.get());
   return U_SUCCESS(conversionError);
+}
+
+namespace {
+
+// ICU's table that matches the Windows one: 0x80 is the euro sign, the user-defined areas decode
+// to private-use characters. glibc's GBK lacks some two thousand of its sequences.
+constexpr const char* kGbkTableName = "windows-936-2000";
+constexpr const char* kUtf8Name = "UTF-8";
+
+struct ThreadConverters {
+  IcuConverter utf8;
+  IcuConverter gbk;
+};
+
+IcuConverter OpenGbk() {
+  IcuConverter converter = IcuConverter::Open(kGbkTableName);
+  converter.SubstituteQuestionMarks();
+  return converter;
+}
+
+// Opened on first use; a converter that failed to open is tried again on the next call.
+IcuConverter* Opened(IcuConverter& slot, IcuConverter (*open)()) {
+  if (!slot) slot = open();
+  return slot ? &slot : nullptr;
+}
+
+}  // namespace
+
+IcuConverter* ThreadConverterFor(int codePage) {
+  thread_local ThreadConverters converters;
+  switch (codePage) {
+    case kCodePageUtf8:
+      return Opened(converters.utf8, [] { return IcuConverter::Open(kUtf8Name); });
+    case kCodePageGbk:
+    case kCodePageAnsi:
+      return Opened(converters.gbk, OpenGbk);
+    default:
+      return nullptr;
+  }
 }
 
 }  // namespace vorlane

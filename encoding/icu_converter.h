@@ -3,7 +3,6 @@
 
 #include <unicode/ucnv.h>
 
-#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -25,23 +24,12 @@ class IcuConverter {
   // would drop), and bytes that do not decode become one `?` each, in place of U+FFFD.
   void SubstituteQuestionMarks();
 
-  // Output goes to a sink piece by piece, so that a long text needs no whole intermediate copy.
-  using UnitSink = std::function<void(std::u16string_view)>;
-  using ByteSink = std::function<void(std::string_view)>;
+  // Bytes in this converter's encoding to UTF-16, appended to `units`; false when ICU refuses
+  // the conversion.
+  bool Decode(std::string_view bytes, std::u16string& units);
 
-  // Bytes in this converter's encoding to UTF-16; false when ICU refuses the conversion.
-  bool Decode(std::string_view bytes, const UnitSink& sink);
-
-  // UTF-16 (lone surrogates included) to this converter's encoding, fed in pieces: reset first,
-  // then every piece, the last one with `last` set. False when ICU refuses the conversion.
-  void ResetEncoder();
-  bool EncodePiece(std::u16string_view units, bool last, const ByteSink& sink);
-
-  // The whole of `units` encoded; "" on failure.
+  // UTF-16 (lone surrogates included) to this converter's encoding; "" on failure.
   std::string Encode(std::u16string_view units);
-
-  // The most bytes that `unitCount` UTF-16 units can take in this encoding.
-  std::size_t MaxBytesFor(std::size_t unitCount) const;
 
   // Bytes in `source`'s encoding straight to this converter's, through a small UTF-16 pivot
   // buffer instead of a whole intermediate text; "" on failure.
@@ -57,7 +45,15 @@ class IcuConverter {
 
   explicit IcuConverter(UConverter* converter) : converter_(converter) {}
 
+  // The most bytes that `unitCount` UTF-16 units can take in this encoding.
+  std::size_t MaxBytesFor(std::size_t unitCount) const;
+
   std::unique_ptr<UConverter, Closer> converter_;
 };
+
+// The calling thread's converter for a code page: 65001 (UTF-8), 936 or 0 (GBK, the Windows
+// table, with `?` as the substitute both ways). nullptr for any other code page, or when ICU
+// cannot open the converter. ICU converters are not thread-safe, so each thread keeps its own.
+IcuConverter* ThreadConverterFor(int codePage);
 
 }  // namespace vorlane

@@ -14,13 +14,11 @@ std::u16string EngineStringOfText(const Text& text);
 Text TextOfEngineString(std::u16string_view units);
 
 // GBK text as the engine searches it: the units of its wide form (GbkToWide), terminator
-// included, since the engine searches the terminator as a character. Made straight from the
-// converter, without the wide bytes between (a searched page is a megabyte).
+// included, since the engine searches the terminator as a character. Made without the wide bytes
+// between (a searched page is a megabyte).
 std::u16string SearchedEngineString(const Text& text);
 
-// Wide text (little-endian UTF-16 bytes) and engine strings. Every unit is kept, a zero unit
-// too.
-std::u16string EngineStringOfWide(const Bytes& wide);
+// Engine strings as wide text (little-endian UTF-16 bytes), every unit kept, a zero unit too.
 Bytes WideOfEngineString(std::u16string_view units);
 
 }  // namespace vorlane

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
-// The engine's strings are made on the GBK converter directly; the code page routines, through
-// wide text, are the reference they must agree with.
+// The engine's strings are made on the UTF-16 conversions; the routines over wide text are the
+// reference they must agree with.
 #include "regex/engine_strings.h"
 
 #include <gtest/gtest.h>
@@ -25,6 +25,25 @@ Text RandomBytes(std::mt19937& random, std::size_t size, int round) {
   return bytes;
 }
 
+// Every unit of wide text, a zero unit too: the reference reads the wide form as it is.
+std::u16string AllUnitsOf(const Bytes& wide) {
+  std::u16string units;
+  for (std::size_t i = 0; i + 1 < wide.size(); i += 2) {
+    units.push_back(static_cast<char16_t>(wide[i] | (wide[i + 1] << 8)));
+  }
+  return units;
+}
+
+// Wide text of every unit, a zero unit too.
+Bytes WideOfAllUnits(std::u16string_view units) {
+  Bytes wide;
+  for (const char16_t unit : units) {
+    wide.push_back(static_cast<std::uint8_t>(unit & 0xFF));
+    wide.push_back(static_cast<std::uint8_t>(unit >> 8));
+  }
+  return wide;
+}
+
 // Random units, some of them surrogates; on odd rounds a zero unit somewhere.
 std::u16string RandomUnits(std::mt19937& random, std::size_t size, int round) {
   std::u16string units(size, u'\0');
@@ -41,7 +60,7 @@ TEST(EngineStrings, SearchedTextHasTheUnitsOfTheWideFormTerminatorIncluded) {
   for (const std::size_t size : {0u, 1u, 2u, 3u, 100u, 20'000u, 70'000u}) {
     for (int round = 0; round < 4; ++round) {
       const Text text = RandomBytes(random, size, round);
-      const std::u16string expected = EngineStringOfWide(GbkToWide(text));
+      const std::u16string expected = AllUnitsOf(GbkToWide(text));
       const std::u16string searched = SearchedEngineString(text);
       ASSERT_EQ(searched.size(), expected.size()) << size;
       EXPECT_TRUE(searched == expected) << size;
@@ -57,7 +76,7 @@ TEST(EngineStrings, TextOfEngineStringIsTheWideToMultiByteOfItsUnits) {
   for (const std::size_t size : {0u, 1u, 2u, 100u, 20'000u}) {
     for (int round = 0; round < 4; ++round) {
       const std::u16string units = RandomUnits(random, size, round);
-      const Text expected = WideToMultiByte(WideOfEngineString(units), kCodePageGbk);
+      const Text expected = WideToMultiByte(WideOfAllUnits(units), kCodePageGbk);
       const Text text = TextOfEngineString(units);
       ASSERT_EQ(text.size(), expected.size()) << size;
       EXPECT_TRUE(text == expected) << size;
