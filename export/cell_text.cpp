@@ -4,7 +4,6 @@
 #include <algorithm>
 
 #include "encoding/code_page.h"
-#include "encoding/wide_text.h"
 
 namespace vorlane {
 
@@ -25,7 +24,7 @@ std::u16string CellTextUnits(std::string_view gbkText) {
     // ASCII is the same in GBK and UTF-16: most cells (telephone numbers) need no converter.
     units.assign(gbkText.begin(), gbkText.end());
   } else {
-    units = UnitsOfWide(GbkToWide(Text(gbkText)));
+    units = GbkToUtf16(gbkText);
   }
   if (units.size() > kMaxCellCharacters) {
     std::size_t cut = kMaxCellCharacters;

@@ -19,10 +19,4 @@ std::u16string EngineStringOfText(const Text& text) { return GbkToUtf16(text); }
 
 Text TextOfEngineString(std::u16string_view units) { return Utf16ToMultiByte(units, kCodePageGbk); }
 
-Bytes WideOfEngineString(std::u16string_view units) {
-  Bytes wide;
-  AppendUnits(wide, units);
-  return wide;
-}
-
 }  // namespace vorlane

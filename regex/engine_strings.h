@@ -18,7 +18,4 @@ Text TextOfEngineString(std::u16string_view units);
 // between (a searched page is a megabyte).
 std::u16string SearchedEngineString(const Text& text);
 
-// Engine strings as wide text (little-endian UTF-16 bytes), every unit kept, a zero unit too.
-Bytes WideOfEngineString(std::u16string_view units);
-
 }  // namespace vorlane

@@ -110,7 +110,7 @@ namespace {
 
 // The searched text back in GBK, where positions are counted; empty before any search.
 Text SearchedTextAsGbk(const std::u16string* searched) {
-  return searched != nullptr ? WideToGbk(WideOfEngineString(*searched)) : Text();
+  return searched != nullptr ? Utf16ToGbk(*searched) : Text();
 }
 
 // Match `matchIndex` (from 1) of `matches`, nullopt when there is none.
@@ -128,7 +128,7 @@ Text RegexObject::MatchText(int matchIndex, int* position) const {
   try {
     const std::optional<Match> match =
         MatchAt(state_ ? state_->matches.get() : nullptr, matchIndex);
-    Text text = match ? WideToGbk(WideOfEngineString(match->Value())) : Text();
+    Text text = match ? Utf16ToGbk(match->Value()) : Text();
     if (position != nullptr) {
       *position = FindMatchPosition(SearchedTextAsGbk(state_ ? state_->searched.get() : nullptr),
                                     match ? match->FirstIndex() : 0, text);

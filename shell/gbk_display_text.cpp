@@ -2,7 +2,6 @@
 #include "shell/gbk_display_text.h"
 
 #include "encoding/code_page.h"
-#include "encoding/wide_text.h"
 
 namespace vorlane {
 
@@ -10,7 +9,7 @@ namespace vorlane {
 // writes it (a byte that does not decode is a `?` in both).
 QString DisplayTextFromGbk(const Text& text) {
   if (text.empty()) return {};
-  const std::u16string units = UnitsOfWide(GbkToWide(text));
+  const std::u16string units = GbkToUtf16(text);
   return QString::fromUtf16(units.data(), qsizetype(units.size()));
 }
 
@@ -31,10 +30,8 @@ QString DisplayPrefixFromGbk(const Text& text, int maxCharacters) {
 
 Text GbkFromDisplayText(const QString& text) {
   if (text.isEmpty()) return {};
-  Bytes wide;
-  AppendUnits(wide, std::u16string_view(reinterpret_cast<const char16_t*>(text.utf16()),
+  return Utf16ToGbk(std::u16string_view(reinterpret_cast<const char16_t*>(text.utf16()),
                                         std::size_t(text.size())));
-  return WideToGbk(wide);
 }
 
 }  // namespace vorlane
