@@ -6,19 +6,27 @@
 
 namespace vorlane {
 
+namespace {
+
+// Short enough that a worker leaving at its safe point is seen at once; the wait happens only at
+// the end of the program.
+constexpr std::chrono::milliseconds kFinishPoll{2};
+
+}  // namespace
+
 WorkerThreads::~WorkerThreads() {
   StopAll();
   JoinAll();
 }
 
 std::shared_ptr<WorkerControl> WorkerThreads::Start(std::int32_t workerNumber,
-                                                    const HarvestContext& context) {
+                                                    std::shared_ptr<const HarvestContext> context) {
   auto control = std::make_shared<WorkerControl>();
   // Room first: a started thread must never be dropped unrecorded.
   threads_.reserve(threads_.size() + 1);
   try {
-    std::thread thread([control, workerNumber, &context] {
-      HarvestWorker(workerNumber, *control, context);
+    std::thread thread([control, workerNumber, context = std::move(context)] {
+      HarvestWorker(workerNumber, *control, *context);
       control->MarkFinished();
     });
     threads_.push_back({control, std::move(thread)});
@@ -43,6 +51,23 @@ void WorkerThreads::StopAll() {
 void WorkerThreads::JoinAll() {
   for (Worker& worker : threads_) worker.thread.join();
   threads_.clear();
+}
+
+bool WorkerThreads::JoinWithin(std::chrono::milliseconds grace) {
+  const auto deadline = std::chrono::steady_clock::now() + grace;
+  while (!AllFinished() && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(kFinishPoll);
+  }
+  ReapFinished();
+  const bool allJoined = threads_.empty();
+  for (Worker& worker : threads_) worker.thread.detach();
+  threads_.clear();
+  return allJoined;
+}
+
+bool WorkerThreads::AllFinished() const {
+  return std::all_of(threads_.begin(), threads_.end(),
+                     [](const Worker& worker) { return worker.control->HasFinished(); });
 }
 
 }  // namespace vorlane

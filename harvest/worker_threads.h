@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -21,8 +22,10 @@ class WorkerThreads {
   WorkerThreads(const WorkerThreads&) = delete;
   WorkerThreads& operator=(const WorkerThreads&) = delete;
 
-  // Starts a thread running HarvestWorker; nullptr when the thread cannot be started.
-  std::shared_ptr<WorkerControl> Start(std::int32_t workerNumber, const HarvestContext& context);
+  // Starts a thread running HarvestWorker; nullptr when the thread cannot be started. The thread
+  // holds `context` for as long as it runs.
+  std::shared_ptr<WorkerControl> Start(std::int32_t workerNumber,
+                                       std::shared_ptr<const HarvestContext> context);
 
   // Joins the threads whose workers have returned.
   void ReapFinished();
@@ -33,6 +36,11 @@ class WorkerThreads {
   // Waits for every thread to end.
   void JoinAll();
 
+  // Waits at most `grace` for the workers to return and joins those that did. The others, busy
+  // where no safe point comes (deep in a search), are let go: they keep what they use alive and
+  // end with the process. True when every thread was joined.
+  bool JoinWithin(std::chrono::milliseconds grace);
+
   std::size_t ThreadCount() const { return threads_.size(); }
 
  private:
@@ -40,6 +48,8 @@ class WorkerThreads {
     std::shared_ptr<WorkerControl> control;
     std::thread thread;
   };
+
+  bool AllFinished() const;
 
   std::vector<Worker> threads_;
 };

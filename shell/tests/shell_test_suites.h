@@ -7,3 +7,4 @@ int RunResultListModelTest(int argc, char** argv);
 int RunWindowRowHandOverTest(int argc, char** argv);
 int RunDesktopEntryCommandTest(int argc, char** argv);
 int RunProgramEntryPartsTest(int argc, char** argv);
+int RunWiredProgramTest(int argc, char** argv);
