@@ -312,7 +312,8 @@ TEST_F(CollectionControlTest, EndAllWorkersLetsGoAWorkerWithoutASafePointAfterTh
       test::routes::Body("<a href=\"" + site_.Server().Url("/ad/1.html") + "?type=d&pos=0\">"));
   ASSERT_TRUE(site_.Server().Start());
   auto gate = std::make_shared<Gate>();
-  auto rows = std::make_shared<HoldingRows>(gate);
+  // Allocated apart from its count, so that a use after its end shows under AddressSanitizer.
+  std::shared_ptr<HoldingRows> rows(new HoldingRows(gate));
   const std::weak_ptr<HoldingRows> rowsWatch = rows;
   auto control = std::make_unique<CollectionControl>(std::move(rows), site_.Settings(kShortWait));
   control->OnStartClicked();
