@@ -30,11 +30,22 @@ ProgramWiring WireProgram(MainWindow& window, const ProgramSettings& settings) {
   window.Component(QStringLiteral("Excel程序1"))->Attach(excelProgram);
   window.Component(QStringLiteral("Excel工作簿1"))->Attach(excelWorkbook);
 
+  // Only ExitCleanup holds the collection, so that it does release the worker list; the buttons
+  // and the end reach it while it lives.
+  const std::weak_ptr<CollectionControl> control = collection;
   ButtonHandlers buttons;
-  buttons.onStart = [collection] { collection->OnStartClicked(); };
-  buttons.onPause = [collection] { collection->OnPauseClicked(); };
-  buttons.onResume = [collection] { collection->OnResumeClicked(); };
-  buttons.onStop = [collection] { collection->OnStopClicked(); };
+  buttons.onStart = [control] {
+    if (const auto live = control.lock()) live->OnStartClicked();
+  };
+  buttons.onPause = [control] {
+    if (const auto live = control.lock()) live->OnPauseClicked();
+  };
+  buttons.onResume = [control] {
+    if (const auto live = control.lock()) live->OnResumeClicked();
+  };
+  buttons.onStop = [control] {
+    if (const auto live = control.lock()) live->OnStopClicked();
+  };
   buttons.onExport = [&window, excelProgram, excelWorkbook, runDirectory = settings.runDirectory] {
     OnExportClicked(window.Results(), *excelProgram, *excelWorkbook, runDirectory,
                     [&window] { window.ProcessPendingMessages(); });
@@ -42,8 +53,9 @@ ProgramWiring WireProgram(MainWindow& window, const ProgramSettings& settings) {
   window.SetButtonHandlers(std::move(buttons));
 
   ProgramWiring wiring;
-  wiring.endWorkers = [collection](std::chrono::milliseconds grace) {
-    return collection->EndAllWorkers(grace);
+  wiring.endWorkers = [control](std::chrono::milliseconds grace) {
+    const auto live = control.lock();
+    return !live || live->EndAllWorkers(grace);
   };
   wiring.releaseSharedState = [collection]() mutable { collection.reset(); };
   return wiring;

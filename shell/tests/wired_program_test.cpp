@@ -79,6 +79,23 @@ std::optional<std::pair<int, int>> AdvertisementOf(const std::string& path) {
   return std::pair{page, link};
 }
 
+// Listing pages of kLinksPerPage links each, and the advertisements they link to.
+void ServeSellers(vorlane::test::TestHttpServer& server) {
+  server.RoutePrefix(std::string(vorlane::harvest_test::kListingPath),
+                     [&server](const vorlane::test::ReceivedRequest& request) {
+                       const auto page = vorlane::harvest_test::ListingPageOf(request);
+                       vorlane::test::TestResponse response;
+                       response.body = ListingPage(server, static_cast<int>(page.value_or(0)));
+                       return response;
+                     });
+  server.RoutePrefix("/ad/", [](const vorlane::test::ReceivedRequest& request) {
+    vorlane::test::TestResponse response;
+    const auto ad = AdvertisementOf(request.Path());
+    if (ad) response.body = AdvertisementPage(ad->first, ad->second);
+    return response;
+  });
+}
+
 // One line of about 2 MB with 50,000 anchors that no type marker follows: the link search runs
 // for minutes over it, and no safe point comes meanwhile.
 std::string EndlessSearchPage() {
@@ -229,21 +246,8 @@ class WiredProgramTest : public QObject {
 };
 
 void WiredProgramTest::initTestCase() {
-  vorlane::test::TestHttpServer& server = site_.Server();
-  server.RoutePrefix(std::string(vorlane::harvest_test::kListingPath),
-                     [&server](const vorlane::test::ReceivedRequest& request) {
-                       const auto page = vorlane::harvest_test::ListingPageOf(request);
-                       vorlane::test::TestResponse response;
-                       response.body = ListingPage(server, static_cast<int>(page.value_or(0)));
-                       return response;
-                     });
-  server.RoutePrefix("/ad/", [](const vorlane::test::ReceivedRequest& request) {
-    vorlane::test::TestResponse response;
-    const auto ad = AdvertisementOf(request.Path());
-    if (ad) response.body = AdvertisementPage(ad->first, ad->second);
-    return response;
-  });
-  QVERIFY(server.Start());
+  ServeSellers(site_.Server());
+  QVERIFY(site_.Server().Start());
   QVERIFY(runDirectory_.Created());
   for (int page = 0; page < 1000; ++page) {
     for (int link = 0; link < kLinksPerPage; ++link) {
@@ -372,23 +376,28 @@ void WiredProgramTest::exportWritesTheRowsForAnIndependentReader() {
 }
 
 void WiredProgramTest::closingEndsTheProcessWithinASecond_data() {
-  QTest::addColumn<bool>("silentServer");
-  QTest::newRow("a fetch hangs on a silent server") << true;
-  QTest::newRow("a worker is deep in a long search") << false;
+  QTest::addColumn<QString>("listings");
+  QTest::addColumn<bool>("pauseFirst");
+  QTest::newRow("a fetch hangs on a silent server") << "silent" << false;
+  QTest::newRow("a worker is deep in a long search") << "endless search" << false;
+  QTest::newRow("the workers are paused") << "sellers" << true;
+  QTest::newRow("the workers are in their wait") << "sellers" << false;
 }
 
-// Run as its own process, since the end of the process is what is checked: Esc while every
-// worker hangs in a fetch or in a search, and the process must be gone within a second.
+// Run as its own process, since the end of the process is what is checked: Esc while the
+// workers hang in a fetch or in a search, are paused or wait, and the process must be gone
+// within a second.
 void WiredProgramTest::closingEndsTheProcessWithinASecond() {
-  QFETCH(bool, silentServer);
+  QFETCH(QString, listings);
+  QFETCH(bool, pauseFirst);
   vorlane::harvest_test::ListingSite site;
-  const std::string longPage = silentServer ? std::string() : EndlessSearchPage();
-  if (silentServer) {
-    site.Server().RawRoutePrefix(std::string(vorlane::harvest_test::kListingPath),
-                                 vorlane::test::routes::Stalled());
+  const std::string listingPath(vorlane::harvest_test::kListingPath);
+  if (listings == "silent") {
+    site.Server().RawRoutePrefix(listingPath, vorlane::test::routes::Stalled());
+  } else if (listings == "endless search") {
+    site.Server().RoutePrefix(listingPath, vorlane::test::routes::Body(EndlessSearchPage()));
   } else {
-    site.Server().RoutePrefix(std::string(vorlane::harvest_test::kListingPath),
-                              vorlane::test::routes::Body(longPage));
+    ServeSellers(site.Server());
   }
   QVERIFY(site.Server().Start());
   vorlane::test::TemporaryFolder runDirectory("vorlane-wired-end");
@@ -399,7 +408,9 @@ void WiredProgramTest::closingEndsTheProcessWithinASecond() {
 
   QVERIFY(program.Send(kStart));
   QVERIFY2(site.WaitForListingRequests(3, 15s), "the workers never asked for a listing page");
-  // Long enough for each worker to be in its fetch, or past the transfer and in the search.
+  if (pauseFirst) QVERIFY(program.Send(kPause));
+  // Long enough for each worker to be in its fetch, past the transfer and in the search, or
+  // through its few advertisements and back in its wait.
   std::this_thread::sleep_for(800ms);
   QVERIFY2(!program.WaitForEnd(0ms), "the program ended before it was closed");
 
