@@ -28,7 +28,8 @@ configure_and_build build-asan -DCMAKE_BUILD_TYPE=Debug -DVORLANE_SANITIZE=addre
 ctest --test-dir "$root/build-asan" --output-on-failure --timeout 600
 
 echo "== ThreadSanitizer (threaded tests) =="
-# In this build the shell label holds only the suites whose threads are ours (the row hand-over).
+# In this build the shell label holds only the suites whose threads are ours: the row hand-over
+# and the program as wired.
 BUILD_TARGETS="encoding_tests web_tests harvest_tests shell_tests" configure_and_build build-tsan \
   -DCMAKE_BUILD_TYPE=Debug -DVORLANE_SANITIZE=thread -DVORLANE_BUILD_BENCH=OFF
 ctest --test-dir "$root/build-tsan" --output-on-failure --timeout 600 -L "encoding|web|harvest|shell"
