@@ -223,11 +223,19 @@ TEST_F(CollectionControlTest, StartStopStartFetchesTheFirstPagesAgain) {
   site_.Server().ClearRequests();
 
   control.OnStartClicked();
-  ASSERT_TRUE(site_.WaitForListingRequests(3, 5s));
-
-  const auto pages = site_.ListingPages();
-  EXPECT_THAT(std::vector<std::int64_t>(pages.begin(), pages.begin() + 3),
-              UnorderedElementsAre(0, 1, 2));
+  // A worker slow to start may be overtaken by one that already drew page 3, so the first pages
+  // are looked for among all that the new workers fetch.
+  const auto fetchedAgain = [&](std::int64_t page) {
+    const auto pages = site_.ListingPages();
+    return std::find(pages.begin(), pages.end(), page) != pages.end();
+  };
+  const auto deadline = Clock::now() + 5s;
+  while (!(fetchedAgain(0) && fetchedAgain(1) && fetchedAgain(2)) && Clock::now() < deadline) {
+    std::this_thread::sleep_for(5ms);
+  }
+  EXPECT_TRUE(fetchedAgain(0));
+  EXPECT_TRUE(fetchedAgain(1));
+  EXPECT_TRUE(fetchedAgain(2));
 }
 
 TEST_F(CollectionControlTest, StartTwiceRunsSixWorkersAndStopEndsOnlyTheFirstThree) {
