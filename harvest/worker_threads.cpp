@@ -1,7 +1,11 @@
 // SPDX-License-Identifier: MIT
 #include "harvest/worker_threads.h"
 
+#include <sys/resource.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <system_error>
 
 namespace vorlane {
@@ -11,6 +15,16 @@ namespace {
 // Short enough that a worker leaving at its safe point is seen at once; the wait happens only at
 // the end of the program.
 constexpr std::chrono::milliseconds kFinishPoll{2};
+
+// Workers searching long pages must not starve the window's thread, which has to stay responsive
+// and to close at once: they run below the program's own priority. On Linux the nice value belongs
+// to the thread, not to the whole process.
+void RunBelowNormalPriority() {
+  const auto thread = static_cast<id_t>(gettid());
+  errno = 0;
+  const int niceness = getpriority(PRIO_PROCESS, thread);
+  if (errno == 0) setpriority(PRIO_PROCESS, thread, std::min(niceness + kWorkerNiceness, 19));
+}
 
 }  // namespace
 
@@ -26,6 +40,7 @@ std::shared_ptr<WorkerControl> WorkerThreads::Start(std::int32_t workerNumber,
   threads_.reserve(threads_.size() + 1);
   try {
     std::thread thread([control, workerNumber, context = std::move(context)] {
+      RunBelowNormalPriority();
       HarvestWorker(workerNumber, *control, *context);
       control->MarkFinished();
     });

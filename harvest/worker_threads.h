@@ -13,6 +13,9 @@
 
 namespace vorlane {
 
+// How far below the program's own priority the worker threads run (nice steps).
+inline constexpr int kWorkerNiceness = 10;
+
 // Every worker thread started and not yet joined, recorded or not, so that none is left running
 // or unjoined: finished threads are reaped as new ones start, the rest at the end.
 class WorkerThreads {
@@ -22,8 +25,8 @@ class WorkerThreads {
   WorkerThreads(const WorkerThreads&) = delete;
   WorkerThreads& operator=(const WorkerThreads&) = delete;
 
-  // Starts a thread running HarvestWorker; nullptr when the thread cannot be started. The thread
-  // holds `context` for as long as it runs.
+  // Starts a thread running HarvestWorker, below the normal priority; nullptr when the thread
+  // cannot be started. The thread holds `context` for as long as it runs.
   std::shared_ptr<WorkerControl> Start(std::int32_t workerNumber,
                                        std::shared_ptr<const HarvestContext> context);
 

@@ -3,6 +3,8 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -78,12 +80,39 @@ class HoldingRows : public RowHandOver {
   std::vector<Text> added_;
 };
 
+// Records the nice value of the threads that add rows.
+class PriorityRecordingRows : public RowHandOver {
+ public:
+  void AddRowAtTop(const Text&, const Text&, const Text&) override {
+    const int niceness = getpriority(PRIO_PROCESS, static_cast<id_t>(gettid()));
+    std::lock_guard lock(mutex_);
+    niceness_.push_back(niceness);
+  }
+  std::vector<int> Niceness() const {
+    std::lock_guard lock(mutex_);
+    return niceness_;
+  }
+
+ private:
+  mutable std::mutex mutex_;
+  std::vector<int> niceness_;
+};
+
 class CollectionControlTest : public ::testing::Test {
  protected:
   // Listing pages without links, so that every request is a listing request.
   void ServeEmptyListings() {
     site_.Server().Route(std::string(harvest_test::kListingPath),
                          [](const test::ReceivedRequest&) { return EmptyListing(); });
+    ASSERT_TRUE(site_.Server().Start());
+  }
+
+  // Every listing page links to one advertisement without a contact block.
+  void ServeOneLinkListings() {
+    site_.Server().Route("/ad/1.html", test::routes::Body("<p>no contact</p>"));
+    site_.Server().Route(
+        std::string(harvest_test::kListingPath),
+        test::routes::Body("<a href=\"" + site_.Server().Url("/ad/1.html") + "?type=d&pos=0\">"));
     ASSERT_TRUE(site_.Server().Start());
   }
 
@@ -314,11 +343,7 @@ TEST_F(CollectionControlTest, EndAllWorkersEndsEveryWorkerWithinASecond) {
 // A worker that reaches no safe point within the grace is let go rather than joined; the control
 // can then go at once, while the worker still holds everything it uses until it ends.
 TEST_F(CollectionControlTest, EndAllWorkersLetsGoAWorkerWithoutASafePointAfterTheGrace) {
-  site_.Server().Route("/ad/1.html", test::routes::Body("<p>no contact</p>"));
-  site_.Server().Route(
-      std::string(harvest_test::kListingPath),
-      test::routes::Body("<a href=\"" + site_.Server().Url("/ad/1.html") + "?type=d&pos=0\">"));
-  ASSERT_TRUE(site_.Server().Start());
+  ServeOneLinkListings();
   auto gate = std::make_shared<Gate>();
   // Allocated apart from its count, so that a use after its end shows under AddressSanitizer.
   std::shared_ptr<HoldingRows> rows(new HoldingRows(gate));
@@ -356,6 +381,26 @@ TEST_F(CollectionControlTest, EndAllWorkersLetsGoAWorkerWithoutASafePointAfterTh
   const auto deadline = Clock::now() + 5s;
   while (!rowsWatch.expired() && Clock::now() < deadline) std::this_thread::sleep_for(5ms);
   EXPECT_TRUE(rowsWatch.expired()) << "the last worker to end releases what it held";
+}
+
+// The window's thread must get the processor before workers busy with long pages.
+TEST_F(CollectionControlTest, WorkersRunBelowTheProgramsPriority) {
+  ServeOneLinkListings();
+  auto rows = std::make_shared<PriorityRecordingRows>();
+  {
+    CollectionControl control(rows, site_.Settings(kShortWait));
+    control.OnStartClicked();
+    const auto deadline = Clock::now() + 5s;
+    while (rows->Niceness().size() < 3 && Clock::now() < deadline) {
+      std::this_thread::sleep_for(5ms);
+    }
+  }
+  const int ours = getpriority(PRIO_PROCESS, static_cast<id_t>(gettid()));
+  const std::vector<int> niceness = rows->Niceness();
+  ASSERT_GE(niceness.size(), 3u);
+  for (int workerNiceness : niceness) {
+    EXPECT_EQ(workerNiceness, std::min(ours + kWorkerNiceness, 19));
+  }
 }
 
 }  // namespace
