@@ -122,7 +122,7 @@ class RunningProgram {
  public:
   explicit RunningProgram(const std::string& listingPath)
       : rows_(window_.RowHandOverForWorkers()),
-        collection_(*rows_, {site.Origin() + listingPath + "?page=", 0ms}),
+        collection_(rows_, {site.Origin() + listingPath + "?page=", 0ms}),
         listPaints_(ListViewport()) {
     window_.ShowCentred();
     QCoreApplication::processEvents();
@@ -232,14 +232,14 @@ class CountedRows final : public vorlane::RowHandOver {
 };
 
 void BM_WorkersWithoutWindowRows(benchmark::State& state) {
-  CountedRows rows;
+  auto rows = std::make_shared<CountedRows>();
   vorlane::CollectionControl collection(rows, {site.Origin() + "/list?page=", 0ms});
   collection.OnStartClicked();
   Usage used;
   for (auto _ : state) {
     const Usage start = Usage::Now();
-    const int target = rows.Count() + kRowsPerRound;
-    while (rows.Count() < target) std::this_thread::sleep_for(5ms);
+    const int target = rows->Count() + kRowsPerRound;
+    while (rows->Count() < target) std::this_thread::sleep_for(5ms);
     used.AddSince(start);
   }
   collection.OnStopClicked();

@@ -119,10 +119,14 @@ void DrainPipes(int outFd, int errFd, std::size_t limit, std::string& out, std::
 }  // namespace
 
 pid_t SpawnChild(const std::vector<std::string>& argv, ChildOutput output,
-                 const Environment& extraEnv) {
+                 const Environment& extraEnv, int standardInput) {
   SpawnFileActions actions;
   if (!actions.Ready()) return -1;
-  posix_spawn_file_actions_addopen(actions.Get(), STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+  if (standardInput >= 0) {
+    posix_spawn_file_actions_adddup2(actions.Get(), standardInput, STDIN_FILENO);
+  } else {
+    posix_spawn_file_actions_addopen(actions.Get(), STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+  }
   if (output == ChildOutput::kDiscard) {
     posix_spawn_file_actions_addopen(actions.Get(), STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_addopen(actions.Get(), STDERR_FILENO, "/dev/null", O_WRONLY, 0);

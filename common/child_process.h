@@ -20,9 +20,10 @@ enum class ChildOutput {
 };
 
 // Starts a program without a shell: argv[0] is looked up on PATH unless it holds a '/'. Standard
-// input is /dev/null. Returns its process id, or -1 when it cannot be started.
+// input is `standardInput` when given (a descriptor of the caller's), /dev/null otherwise.
+// Returns its process id, or -1 when it cannot be started.
 pid_t SpawnChild(const std::vector<std::string>& argv, ChildOutput output = ChildOutput::kInherit,
-                 const Environment& extraEnv = {});
+                 const Environment& extraEnv = {}, int standardInput = -1);
 
 // Waits for a child to end and reaps it. Its exit status; -1 when it died from a signal or
 // could not be waited for.

@@ -12,8 +12,11 @@ constexpr std::int32_t kWorkersPerStart = 3;
 
 }  // namespace
 
-CollectionControl::CollectionControl(RowHandOver& rows, HarvestSettings settings)
-    : context_{pageCounter_, rows, settings} {}
+CollectionControl::Shared::Shared(std::shared_ptr<RowHandOver> rowsToUse, HarvestSettings settings)
+    : rows(std::move(rowsToUse)), context{pageCounter, *rows, std::move(settings)} {}
+
+CollectionControl::CollectionControl(std::shared_ptr<RowHandOver> rows, HarvestSettings settings)
+    : shared_(std::make_shared<Shared>(std::move(rows), std::move(settings))) {}
 
 template <typename Act>
 void CollectionControl::ForFirstWorkers(Act act) {
@@ -26,9 +29,11 @@ void CollectionControl::ForFirstWorkers(Act act) {
 void CollectionControl::OnStartClicked() {
   threads_.ReapFinished();
   workerCount_ = kWorkersPerStart;
-  pageCounter_.store(workerCount_);
+  shared_->pageCounter.store(workerCount_);
+  // The context shares the ownership of `shared_`.
+  const std::shared_ptr<const HarvestContext> context(shared_, &shared_->context);
   for (std::int32_t number = 1; number <= workerCount_; ++number) {
-    workerHandles_.push_back(threads_.Start(number, context_));
+    workerHandles_.push_back(threads_.Start(number, context));
   }
 }
 
@@ -46,11 +51,11 @@ void CollectionControl::OnStopClicked() {
   threads_.ReapFinished();
 }
 
-void CollectionControl::EndAllWorkers() {
+bool CollectionControl::EndAllWorkers(std::chrono::milliseconds grace) {
   threads_.StopAll();
   // Only here may a fetch in flight be cut: a server that never answers must not hold the end.
   AbortAllTransfers();
-  threads_.JoinAll();
+  return threads_.JoinWithin(grace);
 }
 
 }  // namespace vorlane

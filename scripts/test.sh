@@ -38,8 +38,10 @@ configure_and_build build-asan -DCMAKE_BUILD_TYPE=Debug -DVORLANE_SANITIZE=addre
 ctest --test-dir "$root/build-asan" --output-on-failure --timeout 600
 
 echo "== ThreadSanitizer (threaded tests) =="
-BUILD_TARGETS="encoding_tests web_tests regex_tests harvest_tests" configure_and_build build-tsan -DCMAKE_BUILD_TYPE=Debug \
-  -DVORLANE_SANITIZE=thread -DVORLANE_BUILD_BENCH=OFF
-ctest --test-dir "$root/build-tsan" --output-on-failure --timeout 600 -L "encoding|web|regex|harvest"
+# In this build the shell label holds only the suites whose threads are ours: the row hand-over
+# and the program as wired.
+BUILD_TARGETS="encoding_tests web_tests regex_tests harvest_tests shell_tests" configure_and_build build-tsan \
+  -DCMAKE_BUILD_TYPE=Debug -DVORLANE_SANITIZE=thread -DVORLANE_BUILD_BENCH=OFF
+ctest --test-dir "$root/build-tsan" --output-on-failure --timeout 600 -L "encoding|web|regex|harvest|shell"
 
 echo "All tests passed."

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "shell/exit_cleanup.h"
 
+#include <cstdio>
+#include <cstdlib>
 #include <mutex>
 
 namespace vorlane {
@@ -30,6 +32,20 @@ void ExitCleanup() {
     cleanupWork = nullptr;
   }
   if (work) work();
+}
+
+void RegisterExitCleanup() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    std::atexit(ExitCleanup);
+    std::at_quick_exit(ExitCleanup);
+  });
+}
+
+void EndProcessLeavingWorkers() {
+  std::fflush(nullptr);
+  // Runs the handlers of at_quick_exit, ExitCleanup among them, and nothing else.
+  std::quick_exit(0);
 }
 
 }  // namespace vorlane

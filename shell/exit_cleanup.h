@@ -9,8 +9,16 @@ namespace vorlane {
 void SetExitCleanupWork(std::function<void()> work);
 
 // Releases the shared state (the worker list and what the workers still hold) once, at program
-// end. Registered with std::atexit by the program entry; never touches the window, which is gone
-// by then, and writes nothing to disk.
+// end. Never touches the window, which is gone by then, and writes nothing to disk.
 void ExitCleanup();
+
+// Makes ExitCleanup run once when the program ends, by returning from main as well as by
+// EndProcessLeavingWorkers. Registering again changes nothing.
+void RegisterExitCleanup();
+
+// Ends the process at once with status 0, after ExitCleanup, while workers that reached no safe
+// point still run: no destructor of a static object runs, so none can pull anything from under
+// them, and no thread is joined.
+[[noreturn]] void EndProcessLeavingWorkers();
 
 }  // namespace vorlane

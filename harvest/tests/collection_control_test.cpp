@@ -3,19 +3,22 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
+#include <memory>
 #include <mutex>
 #include <set>
 #include <thread>
 #include <vector>
 
-#include "web/http_test_seams.h"
 #include "harvest/tests/listing_site.h"
 #include "harvest/tests/recording_rows.h"
 #include "tools/test_server/test_http_routes.h"
+#include "web/http_test_seams.h"
 
 namespace vorlane {
 namespace {
@@ -50,6 +53,51 @@ bool WaitUntilFinished(const HandleList& handles, std::chrono::milliseconds time
   return true;
 }
 
+// Holds every worker that adds a row until the test opens the gate: work where no safe point
+// comes, as a long search is. The gate lives apart, so that the rows themselves are owned by the
+// workers alone.
+struct Gate {
+  std::mutex mutex;
+  std::condition_variable changed;
+  int held = 0;
+  bool open = false;
+};
+
+class HoldingRows : public RowHandOver {
+ public:
+  explicit HoldingRows(std::shared_ptr<Gate> gate) : gate_(std::move(gate)) {}
+
+  void AddRowAtTop(const Text& column0, const Text&, const Text&) override {
+    std::unique_lock lock(gate_->mutex);
+    ++gate_->held;
+    gate_->changed.notify_all();
+    gate_->changed.wait(lock, [this] { return gate_->open; });
+    added_.push_back(column0);  // touches the rows after the hold, as a real list would
+  }
+
+ private:
+  std::shared_ptr<Gate> gate_;
+  std::vector<Text> added_;
+};
+
+// Records the nice value of the threads that add rows.
+class PriorityRecordingRows : public RowHandOver {
+ public:
+  void AddRowAtTop(const Text&, const Text&, const Text&) override {
+    const int niceness = getpriority(PRIO_PROCESS, static_cast<id_t>(gettid()));
+    std::lock_guard lock(mutex_);
+    niceness_.push_back(niceness);
+  }
+  std::vector<int> Niceness() const {
+    std::lock_guard lock(mutex_);
+    return niceness_;
+  }
+
+ private:
+  mutable std::mutex mutex_;
+  std::vector<int> niceness_;
+};
+
 class CollectionControlTest : public ::testing::Test {
  protected:
   // Listing pages without links, so that every request is a listing request.
@@ -59,8 +107,17 @@ class CollectionControlTest : public ::testing::Test {
     ASSERT_TRUE(site_.Server().Start());
   }
 
+  // Every listing page links to one advertisement without a contact block.
+  void ServeOneLinkListings() {
+    site_.Server().Route("/ad/1.html", test::routes::Body("<p>no contact</p>"));
+    site_.Server().Route(
+        std::string(harvest_test::kListingPath),
+        test::routes::Body("<a href=\"" + site_.Server().Url("/ad/1.html") + "?type=d&pos=0\">"));
+    ASSERT_TRUE(site_.Server().Start());
+  }
+
   ListingSite site_;
-  RecordingRows rows_;
+  std::shared_ptr<RecordingRows> rows_ = std::make_shared<RecordingRows>();
 };
 
 TEST_F(CollectionControlTest, FirstPagesComeAfterTheRealWaitAndLaterOnesInOrderOfHandOut) {
@@ -195,11 +252,19 @@ TEST_F(CollectionControlTest, StartStopStartFetchesTheFirstPagesAgain) {
   site_.Server().ClearRequests();
 
   control.OnStartClicked();
-  ASSERT_TRUE(site_.WaitForListingRequests(3, 5s));
-
-  const auto pages = site_.ListingPages();
-  EXPECT_THAT(std::vector<std::int64_t>(pages.begin(), pages.begin() + 3),
-              UnorderedElementsAre(0, 1, 2));
+  // A worker slow to start may be overtaken by one that already drew page 3, so the first pages
+  // are looked for among all that the new workers fetch.
+  const auto fetchedAgain = [&](std::int64_t page) {
+    const auto pages = site_.ListingPages();
+    return std::find(pages.begin(), pages.end(), page) != pages.end();
+  };
+  const auto deadline = Clock::now() + 5s;
+  while (!(fetchedAgain(0) && fetchedAgain(1) && fetchedAgain(2)) && Clock::now() < deadline) {
+    std::this_thread::sleep_for(5ms);
+  }
+  EXPECT_TRUE(fetchedAgain(0));
+  EXPECT_TRUE(fetchedAgain(1));
+  EXPECT_TRUE(fetchedAgain(2));
 }
 
 TEST_F(CollectionControlTest, StartTwiceRunsSixWorkersAndStopEndsOnlyTheFirstThree) {
@@ -260,18 +325,82 @@ TEST_F(CollectionControlTest, EndAllWorkersEndsEveryWorkerWithinASecond) {
   control.OnStartClicked();  // recorded, then paused
   control.OnPauseClicked();
   ASSERT_TRUE(site_.WaitForListingRequests(4, 5s));
-  ASSERT_TRUE(rows_.WaitForCount(1, 5s));
+  ASSERT_TRUE(rows_->WaitForCount(1, 5s));
 
   const auto started = Clock::now();
-  control.EndAllWorkers();
+  const bool allEnded = control.EndAllWorkers(1s);
   const auto took = Clock::now() - started;
   ResetAbortForTesting();
 
+  EXPECT_TRUE(allEnded);
   EXPECT_LT(took, 1s);
   EXPECT_EQ(control.LiveThreadCount(), 0u);
-  const std::size_t rowsAtEnd = rows_.Count();
+  const std::size_t rowsAtEnd = rows_->Count();
   std::this_thread::sleep_for(100ms);
-  EXPECT_EQ(rows_.Count(), rowsAtEnd);
+  EXPECT_EQ(rows_->Count(), rowsAtEnd);
+}
+
+// A worker that reaches no safe point within the grace is let go rather than joined; the control
+// can then go at once, while the worker still holds everything it uses until it ends.
+TEST_F(CollectionControlTest, EndAllWorkersLetsGoAWorkerWithoutASafePointAfterTheGrace) {
+  ServeOneLinkListings();
+  auto gate = std::make_shared<Gate>();
+  // Allocated apart from its count, so that a use after its end shows under AddressSanitizer.
+  std::shared_ptr<HoldingRows> rows(new HoldingRows(gate));
+  const std::weak_ptr<HoldingRows> rowsWatch = rows;
+  auto control = std::make_unique<CollectionControl>(std::move(rows), site_.Settings(kShortWait));
+  control->OnStartClicked();
+  const HandleList started = control->WorkerHandles();
+  {
+    std::unique_lock lock(gate->mutex);
+    ASSERT_TRUE(gate->changed.wait_for(lock, 5s, [&] { return gate->held > 0; }));
+  }
+
+  // Should anything wait for the held worker, the gate opens after 2 s and the times show it.
+  std::thread opener([gate] {
+    std::this_thread::sleep_for(2s);
+    std::lock_guard lock(gate->mutex);
+    gate->open = true;
+    gate->changed.notify_all();
+  });
+  auto begun = Clock::now();
+  const bool allEnded = control->EndAllWorkers(200ms);
+  const auto endTook = Clock::now() - begun;
+  ResetAbortForTesting();
+  EXPECT_FALSE(allEnded);
+  EXPECT_GE(endTook, 200ms);
+  EXPECT_LT(endTook, 1s);
+  EXPECT_EQ(control->LiveThreadCount(), 0u);
+
+  begun = Clock::now();
+  control.reset();  // the worker let go keeps what it uses
+  const auto goneTook = Clock::now() - begun;
+  opener.join();
+  EXPECT_LT(goneTook, 500ms);
+  EXPECT_TRUE(WaitUntilFinished(started, 5s));
+  const auto deadline = Clock::now() + 5s;
+  while (!rowsWatch.expired() && Clock::now() < deadline) std::this_thread::sleep_for(5ms);
+  EXPECT_TRUE(rowsWatch.expired()) << "the last worker to end releases what it held";
+}
+
+// The window's thread must get the processor before workers busy with long pages.
+TEST_F(CollectionControlTest, WorkersRunBelowTheProgramsPriority) {
+  ServeOneLinkListings();
+  auto rows = std::make_shared<PriorityRecordingRows>();
+  {
+    CollectionControl control(rows, site_.Settings(kShortWait));
+    control.OnStartClicked();
+    const auto deadline = Clock::now() + 5s;
+    while (rows->Niceness().size() < 3 && Clock::now() < deadline) {
+      std::this_thread::sleep_for(5ms);
+    }
+  }
+  const int ours = getpriority(PRIO_PROCESS, static_cast<id_t>(gettid()));
+  const std::vector<int> niceness = rows->Niceness();
+  ASSERT_GE(niceness.size(), 3u);
+  for (int workerNiceness : niceness) {
+    EXPECT_EQ(workerNiceness, std::min(ours + kWorkerNiceness, 19));
+  }
 }
 
 }  // namespace

@@ -8,3 +8,4 @@ int RunWindowRowHandOverTest(int argc, char** argv);
 int RunAddressOpenerTest(int argc, char** argv);
 int RunProgramEntryPartsTest(int argc, char** argv);
 int RunPendingMessagesTest(int argc, char** argv);
+int RunWiredProgramTest(int argc, char** argv);
