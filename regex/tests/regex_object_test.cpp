@@ -8,7 +8,6 @@
 #include <thread>
 
 #include "encoding/code_page.h"
-#include "regex/engine_thread_setup.h"
 
 namespace vorlane {
 namespace {
