@@ -1,8 +1,11 @@
 // SPDX-License-Identifier: MIT
 #include "regex/compiled_pattern.h"
 
+#include <algorithm>
 #include <string>
+#include <utility>
 
+#include "common/utf16.h"
 #include "regex/line_anchors.h"
 
 namespace vorlane {
@@ -30,7 +33,7 @@ bool IsQuantifierStart(char16_t c) { return c == u'*' || c == u'+' || c == u'?' 
 // A character that stands for itself wherever it is outside a class (the engine never sets the
 // extended syntax, and nothing before the lead could set it).
 bool IsPlainLiteral(char16_t c) {
-  if (c >= 0xD800 && c <= 0xDFFF) return false;  // half of a pair: never split one
+  if (IsSurrogate(c)) return false;  // half of a pair: never split one
   return std::u16string_view(u"\\^$.|?*+()[]{}").find(c) == std::u16string_view::npos;
 }
 
@@ -93,6 +96,32 @@ std::shared_ptr<const CompiledPattern> CompilePattern(std::u16string_view patter
   compiled->groupCount = static_cast<int>(captures);
   // JIT where it compiles; pcre2_match runs the interpreter for code without it.
   pcre2_jit_compile(compiled->code.get(), PCRE2_JIT_COMPLETE);
+  return compiled;
+}
+
+CompiledPatternCache::CompiledPatternCache(std::size_t capacity)
+    : capacity_(std::max<std::size_t>(capacity, 1)) {
+  entries_.reserve(capacity_);
+}
+
+CompiledPatternCache& CompiledPatternCache::ForThisThread() {
+  thread_local CompiledPatternCache cache;
+  return cache;
+}
+
+std::shared_ptr<const CompiledPattern> CompiledPatternCache::Get(std::u16string_view pattern,
+                                                                 std::uint32_t options) {
+  const auto kept = std::find_if(entries_.begin(), entries_.end(), [&](const Entry& entry) {
+    return entry.options == options && entry.pattern == pattern;
+  });
+  if (kept != entries_.end()) {
+    std::rotate(entries_.begin(), kept, kept + 1);
+    return entries_.front().compiled;
+  }
+  std::shared_ptr<const CompiledPattern> compiled = CompilePattern(pattern, options);
+  if (!compiled) return nullptr;
+  if (entries_.size() == capacity_) entries_.pop_back();
+  entries_.insert(entries_.begin(), Entry{std::u16string(pattern), options, compiled});
   return compiled;
 }
 

@@ -1,13 +1,46 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#ifndef PCRE2_CODE_UNIT_WIDTH
+#define PCRE2_CODE_UNIT_WIDTH 16
+#endif
+#include <pcre2.h>
+
+#include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <string_view>
-
-#include "regex/pcre2_owners.h"
+#include <vector>
 
 namespace vorlane {
+
+// Move-only owners of the PCRE2 handles the engine keeps; each frees its handle exactly once.
+template <typename Handle, void (*Free)(Handle*)>
+struct Pcre2Deleter {
+  void operator()(Handle* handle) const {
+    if (handle != nullptr) Free(handle);
+  }
+};
+
+using Pcre2Code = std::unique_ptr<pcre2_code, Pcre2Deleter<pcre2_code, pcre2_code_free>>;
+using Pcre2MatchData =
+    std::unique_ptr<pcre2_match_data, Pcre2Deleter<pcre2_match_data, pcre2_match_data_free>>;
+using Pcre2CompileContext =
+    std::unique_ptr<pcre2_compile_context,
+                    Pcre2Deleter<pcre2_compile_context, pcre2_compile_context_free>>;
+using Pcre2MatchContext =
+    std::unique_ptr<pcre2_match_context,
+                    Pcre2Deleter<pcre2_match_context, pcre2_match_context_free>>;
+using Pcre2JitStack =
+    std::unique_ptr<pcre2_jit_stack, Pcre2Deleter<pcre2_jit_stack, pcre2_jit_stack_free>>;
+
+// The units of a pattern or subject as PCRE2 takes them; an empty view may have no data, and
+// PCRE2 wants a pointer even for a length of 0.
+inline PCRE2_SPTR Pcre2Units(std::u16string_view text) {
+  static constexpr char16_t kEmpty[] = u"";
+  return reinterpret_cast<PCRE2_SPTR>(text.empty() ? kEmpty : text.data());
+}
 
 // A pattern compiled (and JIT-compiled where the JIT takes it) for the engine. Never changed once
 // made: PCRE2 lets several searches, on any threads, use one compiled pattern at once, each with
@@ -24,5 +57,36 @@ struct CompiledPattern {
 // are those of the pattern as written.
 std::shared_ptr<const CompiledPattern> CompilePattern(std::u16string_view pattern,
                                                       std::uint32_t options);
+
+// The patterns compiled last, so that a worker that searches every page with the same few
+// patterns compiles and JIT-compiles each once instead of once per search. Bounded: the least
+// recently used pattern goes when a new one comes in. Patterns that do not compile are not kept.
+// An instance belongs to one thread; what it hands out may be used anywhere.
+class CompiledPatternCache {
+ public:
+  static constexpr std::size_t kDefaultCapacity = 16;
+
+  explicit CompiledPatternCache(std::size_t capacity = kDefaultCapacity);
+
+  // The calling thread's cache, made on first use and freed when the thread ends.
+  static CompiledPatternCache& ForThisThread();
+
+  // `pattern` compiled with `options`, as CompilePattern makes it: the kept one, or a new one
+  // (then kept). Null when the pattern does not compile.
+  std::shared_ptr<const CompiledPattern> Get(std::u16string_view pattern, std::uint32_t options);
+
+  std::size_t Size() const { return entries_.size(); }
+  std::size_t Capacity() const { return capacity_; }
+
+ private:
+  struct Entry {
+    std::u16string pattern;
+    std::uint32_t options;
+    std::shared_ptr<const CompiledPattern> compiled;
+  };
+
+  std::size_t capacity_;
+  std::vector<Entry> entries_;  // most recently used first
+};
 
 }  // namespace vorlane

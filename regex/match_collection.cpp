@@ -29,12 +29,7 @@ std::optional<Match> MatchCollection::Item(int index) const {
 }
 
 std::u16string_view MatchCollection::Span(std::size_t match, std::size_t slot) const {
-  const std::size_t at = match * SlotsPerMatch() + slot;
-  if (at + 1 >= offsets_.size()) return {};
-  const std::size_t start = offsets_[at];
-  const std::size_t end = offsets_[at + 1];
-  if (start == kUnset || end == kUnset || start > end || end > subject_->size()) return {};
-  return std::u16string_view(*subject_).substr(start, end - start);
+  return OffsetSpan(*subject_, offsets_, match * SlotsPerMatch() + slot);
 }
 
 Match::Match(std::shared_ptr<const MatchCollection> owner, std::size_t index)
@@ -55,6 +50,40 @@ int SubMatchCollection::Count() const { return owner_->groupCount_; }
 std::optional<std::u16string_view> SubMatchCollection::Item(int index) const {
   if (index < 0 || index >= Count()) return std::nullopt;
   return owner_->Span(match_, 2 * (static_cast<std::size_t>(index) + 1));
+}
+
+std::u16string_view OffsetSpan(std::u16string_view subject, std::span<const std::size_t> offsets,
+                               std::size_t slot) {
+  if (slot + 1 >= offsets.size()) return {};
+  const std::size_t start = offsets[slot];
+  const std::size_t end = offsets[slot + 1];
+  if (start == MatchCollection::kUnset || end == MatchCollection::kUnset || start > end ||
+      end > subject.size()) {
+    return {};
+  }
+  return subject.substr(start, end - start);
+}
+
+namespace {
+
+constexpr int kNotFound = -2;  // the search's -1, less one
+
+std::size_t CharLengthAt(const Text& text, std::size_t at) {
+  return static_cast<unsigned char>(text[at]) >= 0x80 ? 2 : 1;
+}
+
+}  // namespace
+
+int FindMatchPosition(const Text& haystack, std::size_t firstIndex, const Text& needle) {
+  const std::size_t startOffset = firstIndex == 0 ? 0 : firstIndex - 1;
+  if (startOffset >= haystack.size()) return kNotFound;
+  if (needle.empty()) return 0;
+  for (std::size_t at = startOffset; at < haystack.size(); at += CharLengthAt(haystack, at)) {
+    if (haystack.compare(at, needle.size(), needle) == 0) {
+      return at > static_cast<std::size_t>(INT_MAX) ? kNotFound : static_cast<int>(at);
+    }
+  }
+  return kNotFound;
 }
 
 }  // namespace vorlane

@@ -4,9 +4,12 @@
 #include <cstddef>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "common/text_types.h"
 
 namespace vorlane {
 
@@ -62,7 +65,7 @@ class MatchCollection : public std::enable_shared_from_this<MatchCollection> {
   MatchCollection(std::shared_ptr<const std::u16string> subject, int groupCount,
                   std::vector<std::size_t> offsets);
 
-  // Text between the offsets at `slot`, `slot + 1` of `match`; empty when unset or out of range.
+  // OffsetSpan of `slot` of `match`.
   std::u16string_view Span(std::size_t match, std::size_t slot) const;
   std::size_t SlotsPerMatch() const { return 2 * (static_cast<std::size_t>(groupCount_) + 1); }
 
@@ -70,5 +73,19 @@ class MatchCollection : public std::enable_shared_from_this<MatchCollection> {
   int groupCount_;
   std::vector<std::size_t> offsets_;
 };
+
+// The text of `subject` between `offsets[slot]` and `offsets[slot + 1]`, where the offsets are a
+// search's starts and ends as above; empty when either is unset, they are out of order or beyond
+// the subject, or the offsets end before `slot + 1`.
+std::u16string_view OffsetSpan(std::u16string_view subject, std::span<const std::size_t> offsets,
+                               std::size_t slot);
+
+// The 0-based byte position of a match's (or group's) text in the GBK form of the searched text,
+// as the object has always reported it: the match's start in UTF-16 units is taken as a 1-based
+// byte position without translation, the GBK text is walked from there a character at a time
+// (a byte of 0x80 or more pairs with the next one, even out of step), and the first place where
+// `needle` stands gives the position. -2 when it is not found or the start lies beyond the text;
+// an empty needle stands at 0 whenever the start lies inside it.
+int FindMatchPosition(const Text& haystack, std::size_t firstIndex, const Text& needle);
 
 }  // namespace vorlane

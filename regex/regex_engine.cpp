@@ -7,10 +7,9 @@
 #include <utility>
 #include <vector>
 
-#include "regex/compiled_pattern_cache.h"
+#include "common/utf16.h"
 #include "regex/replacement_expansion.h"
-#include "regex/search_budget.h"
-#include "regex/thread_match_context.h"
+#include "regex/search_limits.h"
 
 namespace vorlane {
 namespace {
@@ -20,11 +19,6 @@ namespace {
 constexpr std::uint32_t kBaseOptions = PCRE2_UTF | PCRE2_DOLLAR_ENDONLY | PCRE2_ALT_CIRCUMFLEX |
                                        PCRE2_ALT_BSUX | PCRE2_MATCH_UNSET_BACKREF |
                                        PCRE2_NEVER_BACKSLASH_C;
-
-bool IsHighSurrogate(char16_t c) { return c >= 0xD800 && c <= 0xDBFF; }
-bool IsLowSurrogate(char16_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
-
-bool IsSurrogate(char16_t c) { return (c & 0xF800) == 0xD800; }
 
 // Blocks of a fixed length without an early exit inside, so that the compiler tests many units
 // at once (twice the speed of a word-wise scan); a page is a megabyte, checked at every search.

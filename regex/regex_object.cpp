@@ -5,34 +5,24 @@
 #include <string_view>
 #include <utility>
 
+#include "common/quote_marker.h"
 #include "encoding/code_page.h"
 #include "regex/engine_strings.h"
-#include "regex/engine_thread_setup.h"
 #include "regex/match_collection.h"
-#include "regex/position_search.h"
 #include "regex/regex_engine.h"
 
 namespace vorlane {
 namespace {
 
-// Patterns are written with this marker where the page has a double quote ("#引号" in GBK).
-constexpr std::string_view kQuoteMarker = "#\xD2\xFD\xBA\xC5";
-
-Text WithQuoteMarkersReplaced(const Text& pattern) {
-  Text out;
-  out.reserve(pattern.size());
-  std::size_t at = 0;
-  for (std::size_t found = pattern.find(kQuoteMarker); found != Text::npos;
-       found = pattern.find(kQuoteMarker, at)) {
-    out.append(pattern, at, found - at);
-    out.push_back('"');
-    at = found + kQuoteMarker.size();
-  }
-  out.append(pattern, at, Text::npos);
-  return out;
-}
+thread_local int setUpCount = 0;
 
 }  // namespace
+
+void SetUpEngineThread() { ++setUpCount; }
+
+void TearDownEngineThread() { --setUpCount; }
+
+int EngineThreadSetUpCount() { return setUpCount; }
 
 // What one Create made. Never changed afterwards, so copies can share it. The searched text is
 // kept once, by the matches too: its engine form, terminator included. Running out of memory

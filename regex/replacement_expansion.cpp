@@ -3,22 +3,12 @@
 
 #include <algorithm>
 
+#include "regex/match_collection.h"
+
 namespace vorlane {
 namespace {
 
-constexpr std::size_t kUnset = static_cast<std::size_t>(-1);
-
 bool IsDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
-
-// The text of pair `pair` of the offsets, empty when unset or not within the subject.
-std::u16string_view PairText(std::u16string_view subject, std::span<const std::size_t> offsets,
-                             std::size_t pair) {
-  if (2 * pair + 1 >= offsets.size()) return {};
-  const std::size_t start = offsets[2 * pair];
-  const std::size_t end = offsets[2 * pair + 1];
-  if (start == kUnset || end == kUnset || start > end || end > subject.size()) return {};
-  return subject.substr(start, end - start);
-}
 
 // The group a `$` at `at` refers to and how many digits name it; 0 digits when none does.
 // Two digits win when they name an existing group, else one digit does.
@@ -65,14 +55,14 @@ bool AppendReplacement(std::u16string& out, std::u16string_view replacement,
     if (next == u'$') {
       piece = u"$";
     } else if (next == u'&') {
-      piece = PairText(subject, offsets, 0);
+      piece = OffsetSpan(subject, offsets, 0);
     } else if (next == u'`') {
       piece = subject.substr(0, std::min(matchStart, subject.size()));
     } else if (next == u'\'') {
       piece = subject.substr(std::min(matchEnd, subject.size()));
     } else if (const GroupReference ref = ReadGroupReference(replacement, dollar, groupCount);
                ref.digits > 0) {
-      piece = PairText(subject, offsets, ref.group);
+      piece = OffsetSpan(subject, offsets, 2 * ref.group);
       after = dollar + 1 + ref.digits;
     } else {
       piece = u"$";

@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "common/quote_marker.h"
+
 namespace vorlane {
 namespace {
 
@@ -388,10 +390,11 @@ int TextToInt(const Text& text) {
 
 Text TextBetween(const Text& text, const Text& startMarker, const Text& endMarker, int start,
                  bool ignoreCase) {
-  // "#引号" in GBK: lets a marker carry a double quote.
-  static const Text kQuoteEscape = "#\xD2\xFD\xBA\xC5";
-  const Text startText = ReplaceText(startMarker, kQuoteEscape, "\"");
-  const Text endText = ReplaceText(endMarker, kQuoteEscape, "\"");
+  // The quote marker lets a marker carry a double quote. Replaced as any text is here, where a
+  // character begins, not byte for byte as in a pattern.
+  static const Text kQuoteMarkerText(kQuoteMarker);
+  const Text startText = ReplaceText(startMarker, kQuoteMarkerText, "\"");
+  const Text endText = ReplaceText(endMarker, kQuoteMarkerText, "\"");
   std::int64_t c = FindText(text, startText, start, ignoreCase);
   if (c == -1) return {};
   c += static_cast<std::int64_t>(startText.size());

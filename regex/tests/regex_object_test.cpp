@@ -8,7 +8,6 @@
 #include <thread>
 
 #include "encoding/code_page.h"
-#include "regex/engine_thread_setup.h"
 
 namespace vorlane {
 namespace {
@@ -51,6 +50,18 @@ TEST(RegexObjectCreate, QuoteMarkerStandsForADoubleQuoteOnlyWhenAskedFor) {
   ASSERT_TRUE(regex.Create(pattern, Gbk("x#引号y#引号")));
   ASSERT_EQ(regex.MatchCount(), 1);
   EXPECT_EQ(regex.SubMatchText(1, 1), "y");
+}
+
+// The pattern's marker is matched byte for byte, unlike a text marker's, which must begin where a
+// character begins: after a lone lead byte, whose pair the marker's '#' would complete, it is
+// still a double quote.
+TEST(RegexObjectCreate, QuoteMarkerIsReplacedByteForByteEvenAfterALoneLeadByte) {
+  const Text pattern = "a\xBA" + Gbk("#引号");
+  RegexObject regex;
+  ASSERT_TRUE(regex.Create(pattern, "x\"", false, false, true, true));
+  EXPECT_EQ(regex.GetPattern(), "a?\"");  // the lone lead byte converts to '?', a quantifier
+  ASSERT_EQ(regex.MatchCount(), 1);
+  EXPECT_EQ(regex.MatchText(1), "\"");
 }
 
 TEST(RegexObjectCreate, MalformedPatternFailsAndLeavesEveryReadingEmpty) {

@@ -7,7 +7,6 @@
 
 #include "encoding/code_page.h"
 #include "regex/compiled_pattern.h"
-#include "regex/pcre2_owners.h"
 #include "regex/regex_engine.h"
 #include "regex/regex_object.h"
 

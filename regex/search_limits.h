@@ -3,9 +3,15 @@
 
 #include <chrono>
 
-#include "regex/pcre2_owners.h"
+#include "regex/compiled_pattern.h"
 
 namespace vorlane {
+
+// The calling thread's match context: the match and heap limits, and the thread's own JIT stack,
+// made on first use and freed when the thread ends. Every engine on a thread shares them, since a
+// thread runs one search at a time; an engine asks at each search, so a copy used on another thread
+// gets that thread's stack. Null when PCRE2 cannot allocate the context.
+pcre2_match_context* ThreadMatchContext();
 
 // The work one search may do, as CPU time of the thread that searches: the whole global loop of
 // one Execute or Replace draws on it, inside each engine call as well as across them. CPU time,
