@@ -3,6 +3,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
 
 #include "common/text_types.h"
 
@@ -31,5 +34,30 @@ class MemorySink final : public ByteSink {
  private:
   Bytes bytes_;
 };
+
+// A buffered sink over a file descriptor it does not own. Nothing is known to be on disk until
+// Flush() has returned true.
+class FileSink final : public ByteSink {
+ public:
+  explicit FileSink(int fd);
+  FileSink(const FileSink&) = delete;
+  FileSink& operator=(const FileSink&) = delete;
+
+  bool Write(const std::uint8_t* data, std::size_t size) override;
+  bool Flush();
+
+ private:
+  bool WriteThrough(const std::uint8_t* data, std::size_t size);
+
+  int fd_;
+  bool failed_ = false;
+  std::vector<std::uint8_t> buffer_;
+};
+
+// Has `writeContent` write a new file into a temporary file beside `path`, then renames it over
+// `path`. When anything fails the temporary file is removed and whatever was at `path` stays as
+// it was: a half-written file never takes the place of a good one.
+bool ReplaceFileAtomically(const std::string& path,
+                           const std::function<bool(ByteSink& sink)>& writeContent);
 
 }  // namespace vorlane

@@ -1,11 +1,10 @@
 // SPDX-License-Identifier: MIT
 #include "export/on_export_clicked.h"
 
+#include <glib.h>
+
 #include <algorithm>
 #include <atomic>
-
-#include "export/cell_address.h"
-#include "export/user_folders.h"
 
 namespace vorlane {
 
@@ -69,6 +68,27 @@ void WriteRows(const ResultList& list, ExcelWorkbook& workbook,
                 CellOfStartingRow(list, i - 1, rowCount, j - 1));
     }
   }
+}
+
+// GLib owns the strings it hands out; an absent one is left out.
+void AddFolder(std::vector<std::string>& folders, const gchar* folder) {
+  if (folder == nullptr || *folder == '\0') return;
+  std::string path(folder);
+  // "/home/u/" and "/home/u" are the same folder; the root stays "/".
+  while (path.size() > 1 && path.back() == '/') path.pop_back();
+  if (std::find(folders.begin(), folders.end(), path) == folders.end()) folders.push_back(path);
+}
+
+// The user's own folders that can take an export the run directory cannot hold, in the order to
+// try them: the documents folder as the desktop defines it (XDG user-dirs), the home folder, the
+// temporary folder. Each once, none empty. GLib reads the desktop's settings and the environment
+// once per process, as every program on the desktop does.
+std::vector<std::string> UserFoldersForExport() {
+  std::vector<std::string> folders;
+  AddFolder(folders, g_get_user_special_dir(G_USER_DIRECTORY_DOCUMENTS));
+  AddFolder(folders, g_get_home_dir());
+  AddFolder(folders, g_get_tmp_dir());
+  return folders;
 }
 
 // Saves the workbook in the run directory, or where the run directory cannot hold it (an

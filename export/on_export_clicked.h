@@ -5,8 +5,7 @@
 #include <string>
 
 #include "common/result_list.h"
-#include "export/excel_program.h"
-#include "export/excel_workbook.h"
+#include "export/excel_components.h"
 
 namespace vorlane {
 

@@ -5,11 +5,9 @@
 #include <string_view>
 #include <unordered_map>
 
+#include "encoding/code_page.h"
 #include "export/biff_stream.h"
-#include "export/cell_address.h"
-#include "export/cell_text.h"
 #include "export/compound_file.h"
-#include "export/shared_string_table.h"
 
 namespace vorlane {
 
@@ -55,6 +53,34 @@ constexpr StandardFormat kStandardFormats[] = {
 constexpr std::u16string_view kFontName = u"\u5B8B\u4F53";  // SimSun, Chinese Excel's default
 constexpr std::uint16_t kFontHeightTwips = 240;
 constexpr std::uint8_t kCharsetGb2312 = 134;
+
+// The most characters (UTF-16 units) one cell can hold.
+constexpr std::size_t kMaxCellCharacters = 32767;
+
+bool IsAscii(std::string_view text) {
+  return std::all_of(text.begin(), text.end(),
+                     [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+bool IsHighSurrogate(char16_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
+
+// A cell's GBK text as the UTF-16 units the workbook stores, cut after kMaxCellCharacters units
+// (never between the two halves of a surrogate pair).
+std::u16string CellTextUnits(std::string_view gbkText) {
+  std::u16string units;
+  if (IsAscii(gbkText)) {
+    // ASCII is the same in GBK and UTF-16: most cells (telephone numbers) need no converter.
+    units.assign(gbkText.begin(), gbkText.end());
+  } else {
+    units = GbkToUtf16(gbkText);
+  }
+  if (units.size() > kMaxCellCharacters) {
+    std::size_t cut = kMaxCellCharacters;
+    if (IsHighSurrogate(units[cut - 1])) --cut;
+    units.resize(cut);
+  }
+  return units;
+}
 
 // The bounds of the used cells of a sheet, as DIMENSIONS gives them (last row and column + 1).
 struct UsedArea {

@@ -1,15 +1,10 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include <memory>
-#include <vector>
-
 #include "export/byte_sink.h"
-#include "export/worksheet_cells.h"
+#include "export/spreadsheet_model.h"
 
 namespace vorlane {
-
-using SheetList = std::vector<std::shared_ptr<WorksheetCells>>;
 
 // The Workbook stream of an Excel 97-2003 (BIFF8) workbook holding `sheets` (at least one, none
 // of them null): every cell with a value is a shared string (LABELSST), a cell with the number

@@ -3,9 +3,9 @@
 
 #include <string>
 
-#include "gtest/gtest.h"
 #include "export/tests/temp_dir.h"
 #include "export/tests/xlrd_reader.h"
+#include "gtest/gtest.h"
 
 namespace vorlane {
 namespace {

@@ -1,13 +1,12 @@
 // SPDX-License-Identifier: MIT
+#include "export/excel_components.h"
+
 #include <filesystem>
 
-#include "export/cell_address.h"
-#include "export/excel_program.h"
-#include "export/excel_workbook.h"
-#include "gmock/gmock.h"
-#include "gtest/gtest.h"
 #include "export/tests/temp_dir.h"
 #include "export/tests/xlrd_reader.h"
+#include "gmock/gmock.h"
+#include "gtest/gtest.h"
 
 namespace vorlane {
 namespace {
@@ -23,7 +22,6 @@ TEST(CellAddressTest, ColumnLettersRunFromAToIv) {
     const char* letters;
   } cases[] = {{0, ""}, {1, "a"}, {3, "c"}, {26, "z"}, {27, "aa"}, {52, "az"}, {256, "iv"}};
   for (const auto& c : cases) EXPECT_EQ(ColumnLetters(c.column), c.letters) << c.column;
-  EXPECT_EQ(CellAddress(3, 11), "c11");
 }
 
 TEST(CellAddressTest, ParsesAddressesOnTheSheetOnly) {

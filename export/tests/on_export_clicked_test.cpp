@@ -5,8 +5,6 @@
 #include <sstream>
 
 #include "common/child_process.h"
-#include "gmock/gmock.h"
-#include "gtest/gtest.h"
 #include "export/tests/temp_dir.h"
 #include "export/tests/test_result_list.h"
 #include "export/tests/xlrd_reader.h"
@@ -17,11 +15,11 @@ namespace vorlane {
 namespace {
 
 using ::testing::ElementsAre;
-using vorlane::testing::Gbk;
 using vorlane::ProgramExists;
+using vorlane::RunProcess;
+using vorlane::testing::Gbk;
 using vorlane::testing::ReadWholeFile;
 using vorlane::testing::ReadWithXlrd;
-using vorlane::RunProcess;
 using vorlane::testing::TempDir;
 using vorlane::testing::TestResultList;
 using vorlane::testing::WriteWholeFile;

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "encoding/code_page.h"
 #include "common/result_list.h"
+#include "encoding/code_page.h"
 
 namespace vorlane::testing {
 

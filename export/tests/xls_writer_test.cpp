@@ -5,13 +5,13 @@
 #include <string>
 #include <vector>
 
+#include "export/byte_sink.h"
 #include "export/compound_file.h"
 #include "export/tests/failing_sink.h"
-#include "gtest/gtest.h"
-#include "export/replace_file.h"
 #include "export/tests/temp_dir.h"
 #include "export/tests/test_result_list.h"
 #include "export/tests/xlrd_reader.h"
+#include "gtest/gtest.h"
 
 namespace vorlane {
 namespace {

@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: MIT
-#include "export/replace_file.h"
+#include "export/byte_sink.h"
 
 #include <filesystem>
 #include <stdexcept>
 
 #include "export/tests/failing_sink.h"
+#include "export/tests/temp_dir.h"
 #include "gmock/gmock.h"
 #include "gtest/gtest.h"
-#include "export/tests/temp_dir.h"
 
 namespace vorlane {
 namespace {

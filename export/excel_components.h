@@ -5,14 +5,43 @@
 #include <string>
 
 #include "common/text_types.h"
-#include "export/excel_program.h"
-#include "export/sheets_owner.h"
-#include "export/spreadsheet_range.h"
-#include "export/spreadsheet_sheets.h"
-#include "export/spreadsheet_workbooks.h"
-#include "export/spreadsheet_worksheet.h"
+#include "export/spreadsheet_model.h"
+
+// The window's two automation components: the program (the running spreadsheet application)
+// and the workbook (what is being written in it).
 
 namespace vorlane {
+
+// The window's spreadsheet-application component: holds the program's reference to one running
+// spreadsheet application. No operation throws; a failure leaves the reference absent.
+class ExcelProgram {
+ public:
+  ExcelProgram() = default;
+  ExcelProgram(const ExcelProgram&) = delete;
+  ExcelProgram& operator=(const ExcelProgram&) = delete;
+
+  // Releases the application of an earlier start (which goes on as it is) and starts a new,
+  // invisible one. False when none could be started.
+  bool Start();
+  // Releases the application reference.
+  void Reset() { application_.reset(); }
+
+  // Shows (or hides) the application; nothing without one.
+  void SetVisible(bool visible);
+
+  // The application; null until started.
+  const std::shared_ptr<SpreadsheetApplication>& Application() const { return application_; }
+
+  // How applications started from now on show a saved workbook; without an opener nothing is
+  // shown.
+  void SetDesktopOpener(DesktopOpener opener) { opener_ = std::move(opener); }
+
+ private:
+  DesktopOpener opener_;
+  std::shared_ptr<SpreadsheetApplication> application_;
+};
+
+using Excel程序 = ExcelProgram;
 
 // The window's workbook component: the workbook, worksheet and cell range being written. Every
 // operation catches its own failures and gives false (or nothing); an operation whose reference
