@@ -5,6 +5,7 @@
 #include <string_view>
 #include <unordered_map>
 
+#include "common/utf16.h"
 #include "encoding/code_page.h"
 #include "export/biff_stream.h"
 #include "export/compound_file.h"
@@ -62,7 +63,6 @@ bool IsAscii(std::string_view text) {
                      [](char c) { return static_cast<unsigned char>(c) < 0x80; });
 }
 
-bool IsHighSurrogate(char16_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
 
 // A cell's GBK text as the UTF-16 units the workbook stores, cut after kMaxCellCharacters units
 // (never between the two halves of a surrogate pair).

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "common/text_types.h"
-#include "export/desktop_opener.h"
+#include "export/spreadsheet_model.h"
 
 namespace vorlane {
 
