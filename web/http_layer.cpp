@@ -7,7 +7,6 @@
 #include <cstring>
 
 #include "web/curl_handles.h"
-#include "web/http_header_lines.h"
 #include "web/http_lifecycle.h"
 #include "web/http_redirect.h"
 #include "web/http_settings.h"

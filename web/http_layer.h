@@ -7,8 +7,7 @@
 #include <vector>
 
 #include "common/text_types.h"
-#include "web/http_proxy_list.h"
-#include "web/http_response.h"
+#include "web/http_settings.h"
 #include "web/http_transfer.h"
 
 // The HTTP layer that stands in for the platform's Internet functions, with the same steps:

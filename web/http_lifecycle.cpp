@@ -8,9 +8,6 @@
 #include <mutex>
 #include <vector>
 
-#include "web/http_abort.h"
-#include "web/http_test_seams.h"
-
 namespace vorlane {
 
 namespace {

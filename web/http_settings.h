@@ -3,8 +3,14 @@
 
 #include <chrono>
 #include <cstddef>
+#include <optional>
 #include <string>
+#include <string_view>
 
+#include "common/text_types.h"
+
+// What the HTTP layer runs with: the settings of every transfer in the process, and the proxy
+// list a session was opened with.
 namespace vorlane {
 
 // The platform's own defaults, so that a server that does not answer or stops sending cannot
@@ -22,7 +28,7 @@ inline constexpr int kHttpMaxRedirects = 10;
 inline constexpr std::size_t kHttpMaxBodyBytes = std::size_t{256} << 20;
 
 // What a transfer uses; the program always runs with the constants above and the system's
-// certificate store. Only tests change them (http_test_seams.h).
+// certificate store. Only tests change them, through the seams below.
 struct HttpSettings {
   std::chrono::milliseconds connectTimeout = kHttpConnectTimeout;
   std::chrono::seconds stallTimeout = kHttpStallTimeout;
@@ -31,5 +37,40 @@ struct HttpSettings {
 };
 
 HttpSettings CurrentHttpSettings();
+
+// Seams for tests only: the program never calls these.
+
+// Shorter time-outs, so that a stalled server test takes seconds (the stall time counts in whole
+// seconds, at least 1).
+void SetHttpTimeoutsForTesting(std::chrono::milliseconds connect, std::chrono::seconds stall);
+
+// A lower body cap, so that the cut can be shown without serving 256 MiB.
+void SetMaxBodyBytesForTesting(std::size_t maxBodyBytes);
+
+// Trusts the certificates in this PEM file for https (a self-signed test server); the empty
+// path goes back to the system's store alone.
+void TrustCaFileForTesting(const std::string& pemFile);
+
+// Time-outs, body cap and trust back to the program's own.
+void RestoreHttpSettingsForTesting();
+
+// A proxy list as the Internet functions take it: entries separated by spaces or ';', each
+// either "host:port" (a proxy for every scheme) or "scheme=host:port" (for that scheme only).
+// Only http and https matter here; other schemes are ignored, and a later entry for a scheme
+// does not replace an earlier one. An entry without a host ("http://") still takes its schemes:
+// it names a proxy that cannot be reached, and requests through it fail.
+class HttpProxyList {
+ public:
+  static HttpProxyList Parse(const Text& list);
+
+  // The proxy ("host:port", empty for an entry without a host) for a request of this scheme
+  // ("http" or "https"), or none.
+  std::optional<Text> For(std::string_view scheme) const;
+  bool Empty() const { return !http_ && !https_; }
+
+ private:
+  std::optional<Text> http_;
+  std::optional<Text> https_;
+};
 
 }  // namespace vorlane

@@ -7,9 +7,9 @@
 #include <thread>
 #include <vector>
 
-#include "web/tests/http_test_support.h"
 #include "tools/test_server/test_http_routes.h"
 #include "tools/test_server/test_http_server.h"
+#include "web/tests/http_test_support.h"
 #include "web/web_request.h"
 
 namespace vorlane {

@@ -9,9 +9,10 @@
 #include "tools/test_server/temporary_folder.h"
 #include "tools/test_server/test_http_server.h"
 #include "web/http_layer.h"
-#include "web/http_test_seams.h"
+#include "web/http_lifecycle.h"
+#include "web/http_settings.h"
 #include "web/url_parts.h"
-#include "web/web_request_steps.h"
+#include "web/web_request.h"
 
 namespace vorlane::testing {
 

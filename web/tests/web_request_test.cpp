@@ -8,7 +8,6 @@
 #include "tools/test_server/test_http_routes.h"
 #include "tools/test_server/test_http_server.h"
 #include "web/tests/http_test_support.h"
-#include "web/web_request_steps.h"
 
 namespace vorlane {
 namespace {

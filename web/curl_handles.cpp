@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "web/curl_share.h"
+#include "web/curl_handles.h"
 
 #include "web/http_lifecycle.h"
 
