@@ -13,12 +13,11 @@
 #include <vector>
 
 #include "encoding/code_page.h"
-#include "web/curl_handles.h"
-#include "harvest/fetch_text.h"
 #include "harvest/harvest_listing_page.h"
-#include "web/http_lifecycle.h"
 #include "regex/regex_object.h"
 #include "tools/test_server/test_http_server.h"
+#include "web/curl_handles.h"
+#include "web/http_lifecycle.h"
 
 namespace {
 

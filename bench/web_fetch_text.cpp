@@ -24,11 +24,11 @@
 #include <string>
 #include <vector>
 
-#include "web/curl_handles.h"
-#include "harvest/fetch_text.h"
-#include "web/http_lifecycle.h"
+#include "harvest/harvest_listing_page.h"
 #include "tools/test_server/test_http_routes.h"
 #include "tools/test_server/test_http_server.h"
+#include "web/curl_handles.h"
+#include "web/http_lifecycle.h"
 
 namespace {
 

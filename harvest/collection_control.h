@@ -10,7 +10,6 @@
 #include "common/result_list.h"
 #include "harvest/harvest_worker.h"
 #include "harvest/worker_control.h"
-#include "harvest/worker_threads.h"
 
 namespace vorlane {
 

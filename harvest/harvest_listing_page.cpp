@@ -2,10 +2,13 @@
 #include "harvest/harvest_listing_page.h"
 
 #include "encoding/code_page.h"
-#include "harvest/fetch_text.h"
 #include "regex/regex_object.h"
+#include "web/web_request.h"
 
 namespace vorlane {
+
+Text FetchText(const Text& url) { return TextFromBytes(WebRequest(url)); }
+
 namespace {
 
 // Both searches: case ignored, single line, every match, quote marker on.

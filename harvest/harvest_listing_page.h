@@ -10,6 +10,11 @@
 
 namespace vorlane {
 
+// The body of a GET of `url` with the default request headers, cookies left to the HTTP layer,
+// redirects followed and a direct connection: the bytes before its first zero byte. Every
+// failure gives the empty text.
+Text FetchText(const Text& url);
+
 // Links to advertisements in a listing page, GBK. "#引号" (D2 FD BA C5) stands for the double quote
 // and is replaced by the regex object's quote marker option.
 //   <a href=#引号(.*?)?type=d&pos

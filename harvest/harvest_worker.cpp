@@ -5,11 +5,18 @@
 #include <string>
 
 #include "encoding/code_page.h"
-#include "harvest/fetch_text.h"
 #include "harvest/harvest_listing_page.h"
-#include "harvest/worker_safe_point.h"
+#include "harvest/worker_control.h"
+
+#ifndef VORLANE_LISTING_HOST
+#error "VORLANE_LISTING_HOST must name the site's host (host or host:port)"
+#endif
 
 namespace vorlane {
+
+constexpr std::string_view ListingBaseUrl =
+    "http://" VORLANE_LISTING_HOST "/bj/ershouche/?domain=bj&url=ershouche&d=&page=";
+
 namespace {
 
 // The listing page of worker number `number` is page `number` - 1, in plain decimal.

@@ -4,13 +4,17 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <string_view>
 
-#include "harvest/listing_base_url.h"
 #include "common/result_list.h"
 #include "common/text_types.h"
 #include "harvest/worker_control.h"
 
 namespace vorlane {
+
+// The listing pages' address without the page number: "http://", the site's host fixed at build
+// time, and the listing path ending in "page=".
+extern const std::string_view ListingBaseUrl;
 
 // The program's wait before each listing page.
 inline constexpr std::chrono::milliseconds kListingPageWait{1000};

@@ -1,7 +1,15 @@
 // SPDX-License-Identifier: MIT
 #include "harvest/worker_control.h"
 
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
 #include <limits>
+#include <system_error>
+
+#include "harvest/harvest_worker.h"
 
 namespace vorlane {
 
@@ -54,5 +62,94 @@ bool WorkerControl::WaitSafely(std::chrono::milliseconds duration) {
 void WorkerControl::MarkFinished() { finished_.store(true, std::memory_order_release); }
 
 bool WorkerControl::HasFinished() const { return finished_.load(std::memory_order_acquire); }
+
+namespace {
+
+thread_local WorkerControl* currentWorker = nullptr;
+
+}  // namespace
+
+bool WorkerSafePoint() { return currentWorker != nullptr && currentWorker->SafePoint(); }
+
+WorkerSafePointBinding::WorkerSafePointBinding(WorkerControl& control) : previous_(currentWorker) {
+  currentWorker = &control;
+}
+
+WorkerSafePointBinding::~WorkerSafePointBinding() { currentWorker = previous_; }
+
+namespace {
+
+// Short enough that a worker leaving at its safe point is seen at once; the wait happens only at
+// the end of the program.
+constexpr std::chrono::milliseconds kFinishPoll{2};
+
+// Workers searching long pages must not starve the window's thread, which has to stay responsive
+// and to close at once: they run below the program's own priority. On Linux the nice value belongs
+// to the thread, not to the whole process.
+void RunBelowNormalPriority() {
+  const auto thread = static_cast<id_t>(gettid());
+  errno = 0;
+  const int niceness = getpriority(PRIO_PROCESS, thread);
+  if (errno == 0) setpriority(PRIO_PROCESS, thread, std::min(niceness + kWorkerNiceness, 19));
+}
+
+}  // namespace
+
+WorkerThreads::~WorkerThreads() {
+  StopAll();
+  JoinAll();
+}
+
+std::shared_ptr<WorkerControl> WorkerThreads::Start(std::int32_t workerNumber,
+                                                    std::shared_ptr<const HarvestContext> context) {
+  auto control = std::make_shared<WorkerControl>();
+  // Room first: a started thread must never be dropped unrecorded.
+  threads_.reserve(threads_.size() + 1);
+  try {
+    std::thread thread([control, workerNumber, context = std::move(context)] {
+      RunBelowNormalPriority();
+      HarvestWorker(workerNumber, *control, *context);
+      control->MarkFinished();
+    });
+    threads_.push_back({control, std::move(thread)});
+  } catch (const std::system_error&) {
+    return nullptr;
+  }
+  return control;
+}
+
+void WorkerThreads::ReapFinished() {
+  const auto finished = std::partition(threads_.begin(), threads_.end(), [](const Worker& worker) {
+    return !worker.control->HasFinished();
+  });
+  for (auto it = finished; it != threads_.end(); ++it) it->thread.join();
+  threads_.erase(finished, threads_.end());
+}
+
+void WorkerThreads::StopAll() {
+  for (Worker& worker : threads_) worker.control->RequestStop();
+}
+
+void WorkerThreads::JoinAll() {
+  for (Worker& worker : threads_) worker.thread.join();
+  threads_.clear();
+}
+
+bool WorkerThreads::JoinWithin(std::chrono::milliseconds grace) {
+  const auto deadline = std::chrono::steady_clock::now() + grace;
+  while (!AllFinished() && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(kFinishPoll);
+  }
+  ReapFinished();
+  const bool allJoined = threads_.empty();
+  for (Worker& worker : threads_) worker.thread.detach();
+  threads_.clear();
+  return allJoined;
+}
+
+bool WorkerThreads::AllFinished() const {
+  return std::all_of(threads_.begin(), threads_.end(),
+                     [](const Worker& worker) { return worker.control->HasFinished(); });
+}
 
 }  // namespace vorlane

@@ -4,9 +4,16 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
 #include <mutex>
+#include <thread>
+#include <vector>
 
 namespace vorlane {
+
+struct HarvestContext;
 
 // The control block of one worker thread: a nesting pause count and a stop request, set from the
 // window's thread and honoured by the worker only at its safe points, so that a fetch or a row in
@@ -41,6 +48,66 @@ class WorkerControl {
   int pauseCount_ = 0;
   bool stopRequested_ = false;
   std::atomic<bool> finished_{false};
+};
+
+// The calling worker's safe point: waits while the worker is paused and not stopped; true when it
+// is to end. On a thread that is not a worker it returns false at once.
+bool WorkerSafePoint();
+
+// Makes `control` the calling thread's worker control block for the lifetime of the binding.
+class WorkerSafePointBinding {
+ public:
+  explicit WorkerSafePointBinding(WorkerControl& control);
+  ~WorkerSafePointBinding();
+  WorkerSafePointBinding(const WorkerSafePointBinding&) = delete;
+  WorkerSafePointBinding& operator=(const WorkerSafePointBinding&) = delete;
+
+ private:
+  WorkerControl* previous_;
+};
+
+// How far below the program's own priority the worker threads run (nice steps).
+inline constexpr int kWorkerNiceness = 10;
+
+// Every worker thread started and not yet joined, recorded or not, so that none is left running
+// or unjoined: finished threads are reaped as new ones start, the rest at the end.
+class WorkerThreads {
+ public:
+  WorkerThreads() = default;
+  ~WorkerThreads();
+  WorkerThreads(const WorkerThreads&) = delete;
+  WorkerThreads& operator=(const WorkerThreads&) = delete;
+
+  // Starts a thread running HarvestWorker, below the normal priority; nullptr when the thread
+  // cannot be started. The thread holds `context` for as long as it runs.
+  std::shared_ptr<WorkerControl> Start(std::int32_t workerNumber,
+                                       std::shared_ptr<const HarvestContext> context);
+
+  // Joins the threads whose workers have returned.
+  void ReapFinished();
+
+  // Asks every worker to stop; each ends at its next safe point.
+  void StopAll();
+
+  // Waits for every thread to end.
+  void JoinAll();
+
+  // Waits at most `grace` for the workers to return and joins those that did. The others, busy
+  // where no safe point comes (deep in a search), are let go: they keep what they use alive and
+  // end with the process. True when every thread was joined.
+  bool JoinWithin(std::chrono::milliseconds grace);
+
+  std::size_t ThreadCount() const { return threads_.size(); }
+
+ private:
+  struct Worker {
+    std::shared_ptr<WorkerControl> control;
+    std::thread thread;
+  };
+
+  bool AllFinished() const;
+
+  std::vector<Worker> threads_;
 };
 
 }  // namespace vorlane

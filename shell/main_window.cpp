@@ -9,12 +9,29 @@
 #include <QShortcut>
 
 #include "shell/hyperlink_label.h"
-#include "shell/non_visual_component.h"
 #include "shell/result_list_model.h"
 #include "shell/result_list_view.h"
 #include "shell/window_row_hand_over.h"
 
 namespace vorlane {
+
+NonVisualComponent::NonVisualComponent(const QString& name, QObject* parent) : QObject(parent) {
+  setObjectName(name);
+}
+
+bool MessageTurnPacer::TurnDue() {
+  if (turnsUntilClockRead_ > 0) {
+    --turnsUntilClockRead_;
+    return false;
+  }
+  turnsUntilClockRead_ = kTurnsPerClockRead - 1;
+  return Clock::now() - lastTurnEnd_ >= kInterval;
+}
+
+void MessageTurnPacer::TurnTaken() {
+  lastTurnEnd_ = Clock::now();
+  turnsUntilClockRead_ = kTurnsPerClockRead - 1;
+}
 
 namespace {
 

@@ -1,13 +1,65 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <chrono>
 #include <functional>
+#include <string>
 
-#include "shell/program_wiring.h"
+#include "common/text_types.h"
+#include "export/spreadsheet_model.h"
 
 namespace vorlane {
 
+// The folder that holds the program file, without a trailing separator ("/" at the root).
+// Empty when it cannot be found.
+std::string RunDirectory();
+
+// Makes the run directory the process's current directory. False when that fails.
+bool MakeRunDirectoryCurrent();
+
+// What ExitCleanup releases; set by the program entry before it registers ExitCleanup.
+void SetExitCleanupWork(std::function<void()> work);
+
+// Releases the shared state (the worker list and what the workers still hold) once, at program
+// end. Never touches the window, which is gone by then, and writes nothing to disk.
+void ExitCleanup();
+
+// Makes ExitCleanup run once when the program ends, by returning from main as well as by
+// EndProcessLeavingWorkers. Registering again changes nothing.
+void RegisterExitCleanup();
+
+// Ends the process at once with status 0, after ExitCleanup, while workers that reached no safe
+// point still run: no destructor of a static object runs, so none can pull anything from under
+// them, and no thread is joined.
+[[noreturn]] void EndProcessLeavingWorkers();
+
 class MainWindow;
+
+// Where the program as wired fetches, writes and shows. Users always get ForUsers(); a test points
+// the workers at its own site, the export at a temporary folder and the opener at a recorder.
+struct ProgramSettings {
+  Text listingBaseUrl;
+  std::string runDirectory;
+  DesktopOpener desktopOpener;
+
+  // The site fixed at build time, the folder of the program file, the desktop's own opener.
+  static ProgramSettings ForUsers();
+};
+
+// What the end of the program needs from the modules plugged into the window.
+struct ProgramWiring {
+  // Runs once the window has closed, before ExitCleanup: tells every worker to stop, cuts every
+  // transfer and gives the workers `grace` to end. False when some are still running after it.
+  std::function<bool(std::chrono::milliseconds grace)> endWorkers;
+  // Run by ExitCleanup: releases the collection's shared state (the worker list).
+  std::function<void()> releaseSharedState;
+};
+
+// Plugs the collection control and the export into the buttons and components of `window`: the
+// collection control holds the shared state, its workers add rows through the window's
+// hand-over, and the export reads the list on the window's thread, keeping the window responsive
+// between cells. The program entry and its tests both wire the program here.
+ProgramWiring WireProgram(MainWindow& window, const ProgramSettings& settings);
 
 // The process entry: the run directory becomes the current directory and the program runs for
 // users. Takes no command line; returns 0.

@@ -3,6 +3,7 @@
 
 #include <QAbstractTableModel>
 #include <QElapsedTimer>
+#include <QString>
 #include <QTimer>
 #include <array>
 #include <chrono>
@@ -12,6 +13,17 @@
 #include "common/text_types.h"
 
 namespace vorlane {
+
+// The window shows Unicode, while every text of the program is GBK bytes.
+QString DisplayTextFromGbk(const Text& text);
+
+// The start of a text as the list shows it: its first `maxCharacters` characters, then "…" when
+// it goes on. Only the bytes that can hold those characters are converted, so the cost does not
+// grow with the text, and no double-byte character is cut.
+QString DisplayPrefixFromGbk(const Text& text, int maxCharacters);
+
+// GBK bytes of a text shown in the window; a character GBK lacks becomes '?'.
+Text GbkFromDisplayText(const QString& text);
 
 // The rows of the result list `超级列表框1`. Rows are kept as GBK bytes in a deque, so a row goes
 // in at the top in constant time however long the list has grown; the window decodes only the

@@ -1,6 +1,4 @@
 // SPDX-License-Identifier: MIT
-#include "shell/address_opener.h"
-
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -9,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "shell/hyperlink_label.h"
 #include "shell/tests/shell_test_suites.h"
 
 namespace {
@@ -46,8 +45,8 @@ class AddressOpenerTest : public QObject {
 };
 
 void AddressOpenerTest::SetForThisTest(const char* name, const QByteArray& value) {
-  saved_.emplace_back(name, qEnvironmentVariableIsSet(name) ? std::optional(qgetenv(name))
-                                                            : std::nullopt);
+  saved_.emplace_back(
+      name, qEnvironmentVariableIsSet(name) ? std::optional(qgetenv(name)) : std::nullopt);
   qputenv(name, value);
 }
 
@@ -71,12 +70,14 @@ void AddressOpenerTest::initTestCase() {
   // The browser writes its arguments, one a line, then renames the file so it appears whole.
   QVERIFY(WriteFile(bin + "/fake browser",
                     "#!/bin/sh\nfor a in \"$@\"; do echo \"$a\"; done > \"$0.tmp\"\n"
-                    "/bin/mv \"$0.tmp\" \"" + record_.toUtf8() + "\"\n",
+                    "/bin/mv \"$0.tmp\" \"" +
+                        record_.toUtf8() + "\"\n",
                     true));
   // The placeholder stands between other arguments: it is filled in where it stands.
   QVERIFY(WriteFile(applications + "/fake-browser.desktop",
                     "[Desktop Entry]\nType=Application\nName=Fake browser\nMimeType=text/html;\n"
-                    "Exec=\"" + bin.toUtf8() + "/fake browser\" --new-window %u --private\n"));
+                    "Exec=\"" +
+                        bin.toUtf8() + "/fake browser\" --new-window %u --private\n"));
   QVERIFY(WriteFile(root_.filePath("config/mimeapps.list"),
                     "[Default Applications]\ntext/html=fake-browser.desktop\n"));
   SetForThisTest("XDG_DATA_HOME", root_.filePath("data").toUtf8());

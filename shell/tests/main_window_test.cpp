@@ -15,7 +15,6 @@
 #include <thread>
 
 #include "shell/hyperlink_label.h"
-#include "shell/non_visual_component.h"
 #include "shell/tests/shell_test_suites.h"
 
 using vorlane::MainWindow;

@@ -4,8 +4,7 @@
 #include <QTest>
 #include <filesystem>
 
-#include "shell/exit_cleanup.h"
-#include "shell/run_directory.h"
+#include "shell/program_entry.h"
 #include "shell/tests/shell_test_suites.h"
 
 class ProgramEntryPartsTest : public QObject {

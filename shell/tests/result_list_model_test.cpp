@@ -5,7 +5,6 @@
 #include <QSignalSpy>
 #include <QTest>
 
-#include "shell/gbk_display_text.h"
 #include "shell/tests/shell_test_suites.h"
 
 using vorlane::ResultListModel;

@@ -6,12 +6,11 @@
 #include <vector>
 
 #include "encoding/code_page.h"
+#include "harvest/harvest_listing_page.h"
 #include "tools/demo_site/demo_pages.h"
 #include "tools/demo_site/demo_routes.h"
-#include "harvest/fetch_text.h"
-#include "harvest/harvest_listing_page.h"
-#include "web/http_lifecycle.h"
 #include "tools/test_server/test_http_server.h"
+#include "web/http_lifecycle.h"
 
 namespace vorlane {
 namespace {
