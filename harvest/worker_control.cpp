@@ -13,6 +13,27 @@
 
 namespace vorlane {
 
+namespace {
+
+// The control block of the worker running on this thread; null on any other thread.
+thread_local WorkerControl* currentWorker = nullptr;
+
+// Short enough that a worker leaving at its safe point is seen at once; the wait happens only at
+// the end of the program.
+constexpr std::chrono::milliseconds kFinishPoll{2};
+
+// Workers searching long pages must not starve the window's thread, which has to stay responsive
+// and to close at once: they run below the program's own priority. On Linux the nice value belongs
+// to the thread, not to the whole process.
+void RunBelowNormalPriority() {
+  const auto thread = static_cast<id_t>(gettid());
+  errno = 0;
+  const int niceness = getpriority(PRIO_PROCESS, thread);
+  if (errno == 0) setpriority(PRIO_PROCESS, thread, std::min(niceness + kWorkerNiceness, 19));
+}
+
+}  // namespace
+
 void WorkerControl::Pause() {
   std::lock_guard lock(mutex_);
   if (pauseCount_ < std::numeric_limits<int>::max()) ++pauseCount_;
@@ -63,12 +84,6 @@ void WorkerControl::MarkFinished() { finished_.store(true, std::memory_order_rel
 
 bool WorkerControl::HasFinished() const { return finished_.load(std::memory_order_acquire); }
 
-namespace {
-
-thread_local WorkerControl* currentWorker = nullptr;
-
-}  // namespace
-
 bool WorkerSafePoint() { return currentWorker != nullptr && currentWorker->SafePoint(); }
 
 WorkerSafePointBinding::WorkerSafePointBinding(WorkerControl& control) : previous_(currentWorker) {
@@ -76,24 +91,6 @@ WorkerSafePointBinding::WorkerSafePointBinding(WorkerControl& control) : previou
 }
 
 WorkerSafePointBinding::~WorkerSafePointBinding() { currentWorker = previous_; }
-
-namespace {
-
-// Short enough that a worker leaving at its safe point is seen at once; the wait happens only at
-// the end of the program.
-constexpr std::chrono::milliseconds kFinishPoll{2};
-
-// Workers searching long pages must not starve the window's thread, which has to stay responsive
-// and to close at once: they run below the program's own priority. On Linux the nice value belongs
-// to the thread, not to the whole process.
-void RunBelowNormalPriority() {
-  const auto thread = static_cast<id_t>(gettid());
-  errno = 0;
-  const int niceness = getpriority(PRIO_PROCESS, thread);
-  if (errno == 0) setpriority(PRIO_PROCESS, thread, std::min(niceness + kWorkerNiceness, 19));
-}
-
-}  // namespace
 
 WorkerThreads::~WorkerThreads() {
   StopAll();

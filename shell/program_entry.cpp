@@ -19,6 +19,20 @@
 
 namespace vorlane {
 
+namespace {
+
+// Built before main, so before ExitCleanup is registered: it is destroyed only after
+// ExitCleanup has run.
+std::mutex cleanupMutex;
+std::function<void()> cleanupWork;
+bool cleanedUp = false;
+
+// Enough for a worker in its wait, paused, or in a fetch that is being cut to reach its safe
+// point; short enough that the process ends well within a second of the window closing.
+constexpr std::chrono::milliseconds kWorkerEndGrace{300};
+
+}  // namespace
+
 std::string RunDirectory() {
   std::error_code error;
   const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
@@ -33,16 +47,6 @@ bool MakeRunDirectoryCurrent() {
   std::filesystem::current_path(directory, error);
   return !error;
 }
-
-namespace {
-
-// Built before main, so before ExitCleanup is registered: it is destroyed only after
-// ExitCleanup has run.
-std::mutex cleanupMutex;
-std::function<void()> cleanupWork;
-bool cleanedUp = false;
-
-}  // namespace
 
 void SetExitCleanupWork(std::function<void()> work) {
   std::lock_guard lock(cleanupMutex);
@@ -122,14 +126,6 @@ ProgramWiring WireProgram(MainWindow& window, const ProgramSettings& settings) {
   wiring.releaseSharedState = [collection]() mutable { collection.reset(); };
   return wiring;
 }
-
-namespace {
-
-// Enough for a worker in its wait, paused, or in a fetch that is being cut to reach its safe
-// point; short enough that the process ends well within a second of the window closing.
-constexpr std::chrono::milliseconds kWorkerEndGrace{300};
-
-}  // namespace
 
 int ProgramEntry() {
   MakeRunDirectoryCurrent();
