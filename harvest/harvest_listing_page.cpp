@@ -21,6 +21,11 @@ bool SearchAll(RegexObject& finder, std::string_view pattern, const Text& text) 
 
 std::int32_t HarvestListingPage(const Text& listing, const SafePointCheck& safePoint,
                                 RowHandOver& rows) {
+  return HarvestListingPage(listing, safePoint, rows, FetchText);
+}
+
+std::int32_t HarvestListingPage(const Text& listing, const SafePointCheck& safePoint,
+                                RowHandOver& rows, const PageFetch& fetch) {
   RegexObject linkFinder;
   RegexObject contactFinder;
   if (!SearchAll(linkFinder, LinkPattern, listing)) return 0;
@@ -30,7 +35,7 @@ std::int32_t HarvestListingPage(const Text& listing, const SafePointCheck& safeP
     if (safePoint()) return linkCount;
     // The link goes to the request exactly as the page wrote it, without completing it.
     const Text detailAddress = linkFinder.SubMatchText(link, 1);
-    detailText = Utf8ToAnsi(FetchText(detailAddress));
+    detailText = Utf8ToAnsi(fetch(detailAddress));
     SearchAll(contactFinder, ContactPattern, detailText);
     const Text name = contactFinder.SubMatchText(1, 1);
     const Text phone = contactFinder.SubMatchText(1, 2);

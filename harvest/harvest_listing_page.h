@@ -30,11 +30,18 @@ inline constexpr std::string_view ContactPattern =
 // True when the calling worker is to end; waits while it is paused.
 using SafePointCheck = std::function<bool()>;
 
+// The text of the page at an address: FetchText, or what a fuzz target puts in its place.
+using PageFetch = std::function<Text(const Text& url)>;
+
 // Fetches every advertisement linked from the GBK `listing` and adds one row per link at the top
 // of the result list: contact name, contact name, telephone (empty cells when the advertisement
 // cannot be fetched or has no contact block). Returns the number of links found. Returns early,
 // adding nothing more, once `safePoint` says the worker is to end.
 std::int32_t HarvestListingPage(const Text& listing, const SafePointCheck& safePoint,
                                 RowHandOver& rows);
+
+// The same with the advertisement pages taken from `fetch`.
+std::int32_t HarvestListingPage(const Text& listing, const SafePointCheck& safePoint,
+                                RowHandOver& rows, const PageFetch& fetch);
 
 }  // namespace vorlane

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Installs what is missing, then builds and runs the whole suite three ways: a normal build, a
 # build under AddressSanitizer and UndefinedBehaviorSanitizer, and the threaded tests under
-# ThreadSanitizer. Any failure or sanitizer report fails the run.
+# ThreadSanitizer. Any failure or sanitizer report fails the run. The first two also replay every
+# fuzzing corpus (fuzz/corpus/) through its target, the tests labelled "fuzz", so that nothing
+# fuzzing found before comes back.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 bash "$root/scripts/install-deps.sh"

@@ -49,8 +49,10 @@ Text ProxyAddress(std::string_view value) {
   return Text(value);
 }
 
+// An entry that names no host ("http=") still claims its scheme: the request must then fail as
+// through an unusable proxy, never go direct.
 void SetOnce(std::optional<Text>& slot, std::string_view value) {
-  if (!slot && !value.empty()) slot = ProxyAddress(value);
+  if (!slot) slot = value.empty() ? Text() : ProxyAddress(value);
 }
 
 }  // namespace

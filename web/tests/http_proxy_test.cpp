@@ -93,8 +93,13 @@ TEST_F(HttpProxyTest, EntryWithoutAHostFailsInsteadOfGoingDirect) {
     }
   }
   // The same lists as the layer's session takes them, with the cause of the failure.
-  const Text sessionLists[] = {"http://", "http=http://", "http:// " + proxy_.Address(),
-                               "http=http:// " + proxy_.Address()};
+  const Text sessionLists[] = {"http://",
+                               "http=http://",
+                               "http:// " + proxy_.Address(),
+                               "http=http:// " + proxy_.Address(),
+                               "http=",
+                               "http= http=" + proxy_.Address(),
+                               "https=" + proxy_.Address() + " http="};
   for (const Text& list : sessionLists) {
     SCOPED_TRACE(list);
     const LayerFetch fetch = testing::FetchThroughLayer(plain_.Url("/page"), list);

@@ -1,0 +1,42 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "common/text_types.h"
+
+// A reader of the .xls files the writer makes, written from the file format's rules and sharing
+// no code with the writer. It checks each rule as it reads (a broken one is a broken invariant)
+// and hands back what it found, for the caller to compare with what was written.
+namespace vorlane::fuzz {
+
+struct XlsCell {
+  std::uint16_t row = 0;
+  std::uint16_t column = 0;
+  std::uint16_t xf = 0;
+  bool hasString = false;    // a LABELSST cell; otherwise BLANK
+  std::uint32_t string = 0;  // index into the shared strings
+};
+
+struct XlsSheet {
+  std::string name;
+  std::vector<XlsCell> cells;  // in the order of the stream
+};
+
+struct XlsWorkbook {
+  std::vector<std::u16string> strings;  // the shared string table
+  std::uint32_t stringReferences = 0;   // the SST's count of cells that refer to it
+  std::vector<XlsSheet> sheets;
+};
+
+// The "Workbook" stream of a compound file, after checking the header, the FAT and its DIFAT,
+// the directory and the stream's sector chain.
+Bytes WorkbookStreamOfFile(const Bytes& file);
+
+// The contents of a BIFF8 workbook stream, after checking its records: sizes, the order of the
+// substreams, the SST with its CONTINUE splits and EXTSST, the cells and their DIMENSIONS.
+XlsWorkbook ReadWorkbookStream(const Bytes& stream);
+
+}  // namespace vorlane::fuzz
