@@ -13,10 +13,10 @@ namespace vorlane {
 namespace {
 
 using ::testing::ElementsAre;
-using vorlane::testing::FailingSink;
-using vorlane::testing::ReadWholeFile;
-using vorlane::testing::TempDir;
-using vorlane::testing::WriteWholeFile;
+using vorlane::test::FailingSink;
+using vorlane::test::ReadWholeFile;
+using vorlane::test::TempDir;
+using vorlane::test::WriteWholeFile;
 
 std::vector<std::string> FileNamesIn(const std::string& dir) {
   std::vector<std::string> names;

@@ -10,9 +10,9 @@
 namespace vorlane {
 namespace {
 
-using vorlane::testing::RunPython;
-using vorlane::testing::TempDir;
-using vorlane::testing::WriteWholeFile;
+using vorlane::test::RunPython;
+using vorlane::test::TempDir;
+using vorlane::test::WriteWholeFile;
 
 // xlrd's own compound-file reader, which checks the sector chains for corruption.
 constexpr char kCompareScript[] = R"(

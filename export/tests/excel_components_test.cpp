@@ -12,9 +12,9 @@ namespace vorlane {
 namespace {
 
 using ::testing::ElementsAre;
-using vorlane::testing::ReadWithXlrd;
-using vorlane::testing::TempDir;
-using vorlane::testing::WriteWholeFile;
+using vorlane::test::ReadWithXlrd;
+using vorlane::test::TempDir;
+using vorlane::test::WriteWholeFile;
 
 TEST(CellAddressTest, ColumnLettersRunFromAToIv) {
   const struct {

@@ -29,14 +29,14 @@ namespace {
 namespace fs = std::filesystem;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
-using vorlane::testing::Gbk;
-using vorlane::testing::ReadWholeFile;
-using vorlane::testing::ReadWithXlrd;
-using vorlane::testing::RunForked;
-using vorlane::testing::TempDir;
-using vorlane::testing::TestResultList;
-using vorlane::testing::WriteWholeFile;
-using vorlane::testing::XlrdBook;
+using vorlane::test::Gbk;
+using vorlane::test::ReadWholeFile;
+using vorlane::test::ReadWithXlrd;
+using vorlane::test::RunForked;
+using vorlane::test::TempDir;
+using vorlane::test::TestResultList;
+using vorlane::test::WriteWholeFile;
+using vorlane::test::XlrdBook;
 
 enum class RunDirectory { kMissing, kBelowAFile, kUnknown };
 enum class Documents { kUsable, kNotDefined, kAFile };

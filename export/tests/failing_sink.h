@@ -6,7 +6,7 @@
 
 #include "export/byte_sink.h"
 
-namespace vorlane::testing {
+namespace vorlane::test {
 
 // Passes the first `limit` bytes on to `inner`, then fails, like a disk that fills up.
 class FailingSink final : public ByteSink {
@@ -28,4 +28,4 @@ class FailingSink final : public ByteSink {
   std::size_t written_ = 0;
 };
 
-}  // namespace vorlane::testing
+}  // namespace vorlane::test

@@ -9,7 +9,7 @@
 
 #include "common/child_process.h"
 
-namespace vorlane::testing {
+namespace vorlane::test {
 
 // Runs `body` in a forked copy of this test process and gives its exit status (-1 when it died
 // from a signal). For what a process reads once and keeps, such as the user's folders that GLib
@@ -33,4 +33,4 @@ inline int RunForked(const std::function<int()>& body) {
   return WaitForExit(pid);
 }
 
-}  // namespace vorlane::testing
+}  // namespace vorlane::test

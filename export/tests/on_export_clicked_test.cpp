@@ -17,14 +17,14 @@ namespace {
 using ::testing::ElementsAre;
 using vorlane::ProgramExists;
 using vorlane::RunProcess;
-using vorlane::testing::Gbk;
-using vorlane::testing::ReadWholeFile;
-using vorlane::testing::ReadWithXlrd;
-using vorlane::testing::TempDir;
-using vorlane::testing::TestResultList;
-using vorlane::testing::WriteWholeFile;
-using vorlane::testing::XlrdBook;
-using vorlane::testing::XlrdSheet;
+using vorlane::test::Gbk;
+using vorlane::test::ReadWholeFile;
+using vorlane::test::ReadWithXlrd;
+using vorlane::test::TempDir;
+using vorlane::test::TestResultList;
+using vorlane::test::WriteWholeFile;
+using vorlane::test::XlrdBook;
+using vorlane::test::XlrdSheet;
 
 constexpr int kXlrdText = 1;
 

@@ -7,7 +7,7 @@
 
 #include "tools/test_server/temporary_folder.h"
 
-namespace vorlane::testing {
+namespace vorlane::test {
 
 // A fresh directory under the system's temporary directory, removed with everything in it.
 using TempDir = test::TemporaryFolder;
@@ -21,4 +21,4 @@ inline void WriteWholeFile(const std::string& path, const std::string& contents)
   std::ofstream(path, std::ios::binary) << contents;
 }
 
-}  // namespace vorlane::testing
+}  // namespace vorlane::test

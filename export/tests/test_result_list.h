@@ -8,7 +8,7 @@
 #include "common/result_list.h"
 #include "encoding/code_page.h"
 
-namespace vorlane::testing {
+namespace vorlane::test {
 
 // UTF-8 test text as the GBK text the program holds.
 inline Text Gbk(const std::string& utf8) { return Utf8ToAnsi(utf8); }
@@ -58,4 +58,4 @@ class TestResultList : public ResultList {
   std::deque<std::vector<Text>> rows_;
 };
 
-}  // namespace vorlane::testing
+}  // namespace vorlane::test

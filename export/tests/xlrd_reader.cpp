@@ -5,7 +5,7 @@
 
 #include "common/child_process.h"
 
-namespace vorlane::testing {
+namespace vorlane::test {
 
 namespace {
 
@@ -87,4 +87,4 @@ XlrdBook ReadWithXlrd(const std::string& path) {
   return book;
 }
 
-}  // namespace vorlane::testing
+}  // namespace vorlane::test

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-namespace vorlane::testing {
+namespace vorlane::test {
 
 // A workbook as python3-xlrd (Debian's, with formatting_info) reads it; texts in UTF-8.
 struct XlrdCell {
@@ -35,4 +35,4 @@ XlrdBook ReadWithXlrd(const std::string& path);
 // Runs Debian's python3 on `script` with `args`; what it prints, or "" and `ok` false.
 std::string RunPython(const std::string& script, const std::vector<std::string>& args, bool& ok);
 
-}  // namespace vorlane::testing
+}  // namespace vorlane::test

@@ -16,10 +16,10 @@
 namespace vorlane {
 namespace {
 
-using vorlane::testing::FailingSink;
-using vorlane::testing::Gbk;
-using vorlane::testing::ReadWithXlrd;
-using vorlane::testing::TempDir;
+using vorlane::test::FailingSink;
+using vorlane::test::Gbk;
+using vorlane::test::ReadWithXlrd;
+using vorlane::test::TempDir;
 
 constexpr std::uint16_t kRecordSst = 0x00FC;
 constexpr std::uint16_t kRecordContinue = 0x003C;

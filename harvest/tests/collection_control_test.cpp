@@ -24,9 +24,9 @@ namespace vorlane {
 namespace {
 
 using namespace std::chrono_literals;
-using harvest_test::ListingPageOf;
-using harvest_test::ListingSite;
-using harvest_test::RecordingRows;
+using test::ListingPageOf;
+using test::ListingSite;
+using test::RecordingRows;
 using ::testing::ElementsAre;
 using ::testing::UnorderedElementsAre;
 using Clock = std::chrono::steady_clock;
@@ -102,7 +102,7 @@ class CollectionControlTest : public ::testing::Test {
  protected:
   // Listing pages without links, so that every request is a listing request.
   void ServeEmptyListings() {
-    site_.Server().Route(std::string(harvest_test::kListingPath),
+    site_.Server().Route(std::string(test::kListingPath),
                          [](const test::ReceivedRequest&) { return EmptyListing(); });
     ASSERT_TRUE(site_.Server().Start());
   }
@@ -111,7 +111,7 @@ class CollectionControlTest : public ::testing::Test {
   void ServeOneLinkListings() {
     site_.Server().Route("/ad/1.html", test::routes::Body("<p>no contact</p>"));
     site_.Server().Route(
-        std::string(harvest_test::kListingPath),
+        std::string(test::kListingPath),
         test::routes::Body("<a href=\"" + site_.Server().Url("/ad/1.html") + "?type=d&pos=0\">"));
     ASSERT_TRUE(site_.Server().Start());
   }
@@ -123,7 +123,7 @@ class CollectionControlTest : public ::testing::Test {
 TEST_F(CollectionControlTest, FirstPagesComeAfterTheRealWaitAndLaterOnesInOrderOfHandOut) {
   // Page n answers after (n mod 3) * 150 ms, so the workers finish, and draw their next numbers,
   // in a known order.
-  site_.Server().Route(std::string(harvest_test::kListingPath), [](const test::ReceivedRequest& r) {
+  site_.Server().Route(std::string(test::kListingPath), [](const test::ReceivedRequest& r) {
     std::this_thread::sleep_for(ListingPageOf(r).value_or(0) % 3 * 150ms);
     return EmptyListing();
   });
@@ -151,7 +151,7 @@ TEST_F(CollectionControlTest, WorkersFinishingTogetherNeverDrawTheSamePage) {
   std::condition_variable released;
   int waiting = 0;
   long round = 0;
-  site_.Server().Route(std::string(harvest_test::kListingPath), [&](const test::ReceivedRequest&) {
+  site_.Server().Route(std::string(test::kListingPath), [&](const test::ReceivedRequest&) {
     std::unique_lock lock(mutex);
     const long myRound = round;
     if (++waiting == 3) {
@@ -308,7 +308,7 @@ TEST_F(CollectionControlTest, EndAllWorkersEndsEveryWorkerWithinASecond) {
   const std::string listing = "<a href=\"" + site_.Server().Url("/ad/1.html") + "?type=d&pos=0\">";
   auto stalled = test::routes::Stalled();
   site_.Server().RawRoute(
-      std::string(harvest_test::kListingPath),
+      std::string(test::kListingPath),
       [stalled, listing](const test::ReceivedRequest& request, test::RawConnection& connection) {
         if (ListingPageOf(request) == 0) return stalled(request, connection);
         connection.Send(

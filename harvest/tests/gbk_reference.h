@@ -8,7 +8,7 @@
 
 #include "common/text_types.h"
 
-namespace vorlane::harvest_test {
+namespace vorlane::test {
 
 // UTF-8 to GBK through glibc's iconv: a reference independent of the encoding module. Empty when
 // the text does not convert.
@@ -28,4 +28,4 @@ inline Text GbkOf(std::string_view utf8) {
   return out;
 }
 
-}  // namespace vorlane::harvest_test
+}  // namespace vorlane::test

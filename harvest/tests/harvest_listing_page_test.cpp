@@ -21,9 +21,9 @@
 namespace vorlane {
 namespace {
 
-using harvest_test::GbkOf;
-using harvest_test::RecordingRows;
-using harvest_test::Row;
+using test::GbkOf;
+using test::RecordingRows;
+using test::Row;
 
 void ReplaceAll(std::string& text, std::string_view from, const std::string& to) {
   for (auto at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size())) {

@@ -12,7 +12,7 @@
 #include "harvest/harvest_worker.h"
 #include "tools/test_server/test_http_server.h"
 
-namespace vorlane::harvest_test {
+namespace vorlane::test {
 
 inline constexpr std::string_view kListingPath = "/bj/ershouche/";
 inline constexpr std::string_view kListingTarget =
@@ -95,4 +95,4 @@ class ListingSite {
   test::TestHttpServer server_;
 };
 
-}  // namespace vorlane::harvest_test
+}  // namespace vorlane::test

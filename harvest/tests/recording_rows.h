@@ -12,7 +12,7 @@
 #include "common/result_list.h"
 #include "common/text_types.h"
 
-namespace vorlane::harvest_test {
+namespace vorlane::test {
 
 struct Row {
   Text column0;
@@ -57,4 +57,4 @@ class RecordingRows : public RowHandOver {
   std::deque<Row> rows_;
 };
 
-}  // namespace vorlane::harvest_test
+}  // namespace vorlane::test

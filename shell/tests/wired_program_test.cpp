@@ -81,9 +81,9 @@ std::optional<std::pair<int, int>> AdvertisementOf(const std::string& path) {
 
 // Listing pages of kLinksPerPage links each, and the advertisements they link to.
 void ServeSellers(vorlane::test::TestHttpServer& server) {
-  server.RoutePrefix(std::string(vorlane::harvest_test::kListingPath),
+  server.RoutePrefix(std::string(vorlane::test::kListingPath),
                      [&server](const vorlane::test::ReceivedRequest& request) {
-                       const auto page = vorlane::harvest_test::ListingPageOf(request);
+                       const auto page = vorlane::test::ListingPageOf(request);
                        vorlane::test::TestResponse response;
                        response.body = ListingPage(server, static_cast<int>(page.value_or(0)));
                        return response;
@@ -230,13 +230,13 @@ class WiredProgramTest : public QObject {
   void closingEndsTheProcessWithinASecond();
 
  private:
-  std::string ListingBaseUrl() { return site_.Server().Url(vorlane::harvest_test::kListingTarget); }
+  std::string ListingBaseUrl() { return site_.Server().Url(vorlane::test::kListingTarget); }
   std::size_t Requests() { return site_.Server().RequestCount(); }
   // No request for kQuiet, with the window handling its events meanwhile.
   bool WaitUntilQuiet(std::chrono::milliseconds timeout);
   void CheckRowsAreKnownSellersNewestOnTop(const std::vector<std::vector<Text>>& rows) const;
 
-  vorlane::harvest_test::ListingSite site_;
+  vorlane::test::ListingSite site_;
   std::map<Text, Seller> sellers_;  // by GBK name
   vorlane::test::TemporaryFolder runDirectory_{"vorlane-wired"};
 };
@@ -353,17 +353,17 @@ void WiredProgramTest::exportWritesTheRowsForAnIndependentReader() {
 
   const std::string path = vorlane::ExportFilePath(runDirectory.Path());
   QCOMPARE(program.Opened(), std::vector<std::string>{path});
-  const vorlane::testing::XlrdBook book = vorlane::testing::ReadWithXlrd(path);
+  const vorlane::test::XlrdBook book = vorlane::test::ReadWithXlrd(path);
   QVERIFY2(book.ok, book.error.c_str());
   QCOMPARE(book.sheets.size(), std::size_t{1});
-  const vorlane::testing::XlrdSheet& sheet = book.sheets[0];
+  const vorlane::test::XlrdSheet& sheet = book.sheets[0];
   const vorlane::ResultList& list = program.Rows();
   QCOMPARE(sheet.rows, list.RowCount() + 1);
   QCOMPARE(QByteArray::fromStdString(sheet.At(0, 1)->value), QByteArray("联系人"));
   QCOMPARE(QByteArray::fromStdString(sheet.At(0, 2)->value), QByteArray("联系方式"));
   for (int row = 0; row < list.RowCount(); ++row) {
     for (int column = 0; column < 3; ++column) {
-      const vorlane::testing::XlrdCell* cell = sheet.At(row + 1, column);
+      const vorlane::test::XlrdCell* cell = sheet.At(row + 1, column);
       QVERIFY(cell != nullptr);
       QCOMPARE(QString::fromStdString(cell->value),
                vorlane::DisplayTextFromGbk(list.CellText(row, column)));
@@ -386,8 +386,8 @@ void WiredProgramTest::closingEndsTheProcessWithinASecond_data() {
 void WiredProgramTest::closingEndsTheProcessWithinASecond() {
   QFETCH(QString, listings);
   QFETCH(bool, pauseFirst);
-  vorlane::harvest_test::ListingSite site;
-  const std::string listingPath(vorlane::harvest_test::kListingPath);
+  vorlane::test::ListingSite site;
+  const std::string listingPath(vorlane::test::kListingPath);
   if (listings == "silent") {
     site.Server().RawRoutePrefix(listingPath, vorlane::test::routes::Stalled());
   } else if (listings == "endless search") {
@@ -398,7 +398,7 @@ void WiredProgramTest::closingEndsTheProcessWithinASecond() {
   QVERIFY(site.Server().Start());
   vorlane::test::TemporaryFolder runDirectory("vorlane-wired-end");
   ChildProgram program({WIRED_PROGRAM_CHILD,
-                        site.Server().Url(vorlane::harvest_test::kListingTarget),
+                        site.Server().Url(vorlane::test::kListingTarget),
                         runDirectory.Path()});
   QVERIFY(program.Started());
 

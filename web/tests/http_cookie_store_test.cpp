@@ -26,7 +26,7 @@ namespace routes = test::routes;
 class HttpCookieStoreTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    jar_ = testing::UniqueCookiePath();
+    jar_ = test::UniqueCookiePath();
     // /set?name=value answers with that cookie, kept under this test's path.
     server_.Route(jar_ + "/set", [jar = jar_](const ReceivedRequest& request) {
       return TestResponse{

@@ -18,8 +18,8 @@ using ::testing::HasSubstr;
 using ::testing::Not;
 namespace routes = test::routes;
 
-using testing::AsString;
-using testing::LayerFetch;
+using test::AsString;
+using test::LayerFetch;
 
 TestServerOptions TlsOptions() {
   TestServerOptions options;
@@ -45,8 +45,8 @@ class HttpProxyTest : public ::testing::Test {
   TestServerOptions tlsOptions_ = TlsOptions();
   TestHttpServer plain_;
   TestHttpServer tls_{tlsOptions_};
-  testing::TemporaryFolder folder_;
-  testing::HttpSettingsRestorer restorer_;
+  test::TemporaryFolder folder_;
+  test::HttpSettingsRestorer restorer_;
 };
 
 TEST_F(HttpProxyTest, HttpAddressGoesThroughTheProxy) {
@@ -102,7 +102,7 @@ TEST_F(HttpProxyTest, EntryWithoutAHostFailsInsteadOfGoingDirect) {
                                "https=" + proxy_.Address() + " http="};
   for (const Text& list : sessionLists) {
     SCOPED_TRACE(list);
-    const LayerFetch fetch = testing::FetchThroughLayer(plain_.Url("/page"), list);
+    const LayerFetch fetch = test::FetchThroughLayer(plain_.Url("/page"), list);
     EXPECT_FALSE(fetch.sent);
     EXPECT_EQ(fetch.cause.code, CURLE_COULDNT_RESOLVE_PROXY);
   }

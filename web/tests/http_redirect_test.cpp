@@ -18,7 +18,7 @@ using ::testing::Not;
 using ::testing::StartsWith;
 namespace routes = test::routes;
 
-using testing::AsString;
+using test::AsString;
 
 constexpr char kFinalHead[] =
     "HTTP/1.1 200 OK\r\nContent-Type: text/html; charset=utf-8\r\nContent-Length: 5\r\n\r\n";
@@ -128,7 +128,7 @@ TEST_F(HttpRedirectTest, SuppliedCookieLineStaysWithItsHost) {
 }
 
 TEST_F(HttpRedirectTest, CookiesSetOnTheWayAreStoredAndSent) {
-  const std::string jar = testing::UniqueCookiePath();
+  const std::string jar = test::UniqueCookiePath();
   server_.Route(jar + "/login", [jar](const ReceivedRequest&) {
     return TestResponse{302,
                         {},

@@ -18,9 +18,9 @@ using std::chrono::seconds;
 using test::TestHttpServer;
 namespace routes = test::routes;
 
-using testing::AsString;
-using testing::FetchThroughLayer;
-using testing::LayerFetch;
+using test::AsString;
+using test::FetchThroughLayer;
+using test::LayerFetch;
 
 const std::string kHeadOf100 = "HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\n";
 
@@ -42,7 +42,7 @@ class HttpStallTest : public ::testing::Test {
     return request.wait_for(limit) == std::future_status::ready;
   }
 
-  testing::HttpSettingsRestorer restorer_;
+  test::HttpSettingsRestorer restorer_;
   TestHttpServer server_;
 };
 

@@ -14,7 +14,7 @@
 #include "web/url_parts.h"
 #include "web/web_request.h"
 
-namespace vorlane::testing {
+namespace vorlane::test {
 
 // A body as text, zero bytes and all.
 inline std::string AsString(const Bytes& bytes) { return std::string(bytes.begin(), bytes.end()); }
@@ -24,7 +24,6 @@ struct HttpSettingsRestorer {
   ~HttpSettingsRestorer() { RestoreHttpSettingsForTesting(); }
 };
 
-using TemporaryFolder = test::TemporaryFolder;
 
 // The automatic cookie store lasts as long as the process and cookies ignore ports, so every
 // test that sets cookies keeps them under a path no other test uses.
@@ -64,4 +63,4 @@ inline LayerFetch FetchThroughLayer(const Text& url, const Text& proxyList = {})
   return fetch;
 }
 
-}  // namespace vorlane::testing
+}  // namespace vorlane::test

@@ -15,8 +15,8 @@ using test::TestHttpServer;
 using test::TestServerOptions;
 namespace routes = test::routes;
 
-using testing::AsString;
-using testing::LayerFetch;
+using test::AsString;
+using test::LayerFetch;
 
 // A TLS server with a certificate made for this test, which no system store trusts.
 class HttpTlsTest : public ::testing::Test {
@@ -36,16 +36,16 @@ class HttpTlsTest : public ::testing::Test {
 
   TestServerOptions options_ = TlsOptions();
   TestHttpServer tlsServer_{options_};
-  testing::TemporaryFolder folder_;
+  test::TemporaryFolder folder_;
   std::string certificateFile_ = folder_.File("server.pem");
-  testing::HttpSettingsRestorer restorer_;
+  test::HttpSettingsRestorer restorer_;
 };
 
 TEST_F(HttpTlsTest, SelfSignedCertificateIsRefusedUntilTrusted) {
   Text headers;
   EXPECT_TRUE(WebRequest(tlsServer_.Url("/secret"), 0, {}, nullptr, nullptr, {}, &headers).empty());
   EXPECT_EQ(headers, Text(5000, ' '));
-  EXPECT_EQ(testing::FetchThroughLayer(tlsServer_.Url("/secret")).cause.code,
+  EXPECT_EQ(test::FetchThroughLayer(tlsServer_.Url("/secret")).cause.code,
             CURLE_PEER_FAILED_VERIFICATION);
   EXPECT_EQ(tlsServer_.RequestCount(), 0u);
 
@@ -63,7 +63,7 @@ TEST_F(HttpTlsTest, SchemeInAnyLetterCaseMeansTls) {
   EXPECT_EQ(AsString(WebRequest("HtTpS://" + address)), "over tls");
   EXPECT_EQ(AsString(WebRequest("HTTPS://" + address)), "over tls");
   EXPECT_TRUE(WebRequest("http://" + address).empty());  // plain text to a TLS port
-  const LayerFetch plainToTls = testing::FetchThroughLayer("http://" + address);
+  const LayerFetch plainToTls = test::FetchThroughLayer("http://" + address);
   EXPECT_FALSE(plainToTls.sent);
   // The server drops a connection whose first bytes are no TLS handshake: a reset, or a close.
   EXPECT_THAT(plainToTls.cause.code, ::testing::AnyOf(CURLE_RECV_ERROR, CURLE_GOT_NOTHING));

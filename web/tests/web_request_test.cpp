@@ -19,7 +19,7 @@ namespace routes = test::routes;
 constexpr char kPage[] = "<html>page</html>";
 const std::string kAgentLine = "User-Agent: Mozilla/4.0 (compatible; MSIE 9.0; Windows NT 6.1)\r\n";
 
-using testing::AsString;
+using test::AsString;
 
 // The lines that follow the extra headers of a default call, for this URL.
 std::string DefaultsAfterAccept(const std::string& url) {
@@ -164,7 +164,7 @@ TEST_F(WebRequestTest, AgentWithALineBreakIsNeverSentAsTwoLines) {
 }
 
 TEST_F(WebRequestTest, SuppliedCookiesAreMergedAndTheStoreIsLeftAlone) {
-  const std::string jar = testing::UniqueCookiePath();
+  const std::string jar = test::UniqueCookiePath();
   server_.Route(jar + "/set", routes::SetCookies({"a=1; Path=" + jar + "; HttpOnly", "b=2"}));
   server_.Route(jar + "/echo", routes::Echo());
 
@@ -226,7 +226,7 @@ TEST(WebRequestFailureTest, UnreachableServerGivesEmptyBodyAndUnfilledHeaderBuff
   EXPECT_EQ(headers, Text(5000, ' '));
   EXPECT_EQ(returned, "");
   EXPECT_EQ(cookies, "a=1");  // still merged, with nothing new
-  const HttpTransferCause cause = testing::FetchThroughLayer(url).cause;
+  const HttpTransferCause cause = test::FetchThroughLayer(url).cause;
   EXPECT_EQ(cause.code, CURLE_COULDNT_CONNECT);
   EXPECT_FALSE(cause.aborted);
 }
@@ -286,7 +286,7 @@ TEST_F(WebRequestTest, HeaderBlockMustFitTheBufferWithItsTerminator) {
 }
 
 TEST_F(WebRequestTest, BodyIsCutAtTheCap) {
-  const testing::HttpSettingsRestorer restorer;
+  const test::HttpSettingsRestorer restorer;
   SetMaxBodyBytesForTesting(100'000);
   std::string page(300'000, 'b');
   for (std::size_t i = 0; i < page.size(); i += 997) page[i] = static_cast<char>('0' + i % 10);
