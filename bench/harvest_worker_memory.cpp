@@ -16,9 +16,9 @@
 #include <thread>
 
 #include "harvest/harvest_worker.h"
-#include "web/http_lifecycle.h"
-#include "tools/test_server/test_http_server.h"
 #include "harvest/worker_control.h"
+#include "tools/test_server/test_http_server.h"
+#include "web/http_lifecycle.h"
 
 namespace {
 

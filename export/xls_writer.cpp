@@ -63,7 +63,6 @@ bool IsAscii(std::string_view text) {
                      [](char c) { return static_cast<unsigned char>(c) < 0x80; });
 }
 
-
 // A cell's GBK text as the UTF-16 units the workbook stores, cut after kMaxCellCharacters units
 // (never between the two halves of a surrogate pair).
 std::u16string CellTextUnits(std::string_view gbkText) {

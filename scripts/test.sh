@@ -30,6 +30,11 @@ if bash "$root/scripts/check-deps.sh" "$planted" 2>/dev/null; then
 fi
 rm -rf "$planted"
 
+echo "== format =="
+# The layout is clang-format's (the repository's .clang-format): any file it would change fails.
+find "$root" \( -path "$root/build*" -o -path "$root/.git" \) -prune -o \( -name '*.cpp' -o -name '*.h' \) \
+  -print0 | xargs -0 clang-format --dry-run --Werror
+
 echo "== normal build =="
 configure_and_build build -DCMAKE_BUILD_TYPE=RelWithDebInfo
 ctest --test-dir "$root/build" --output-on-failure --timeout 300

@@ -307,14 +307,13 @@ TEST_F(CollectionControlTest, EndAllWorkersEndsEveryWorkerWithinASecond) {
   site_.Server().Route("/ad/1.html", test::routes::Body(advertisement));
   const std::string listing = "<a href=\"" + site_.Server().Url("/ad/1.html") + "?type=d&pos=0\">";
   auto stalled = test::routes::Stalled();
-  site_.Server().RawRoute(
-      std::string(test::kListingPath),
-      [stalled, listing](const test::ReceivedRequest& request, test::RawConnection& connection) {
-        if (ListingPageOf(request) == 0) return stalled(request, connection);
-        connection.Send(
-            test::ResponseHead(200, {{"Content-Length", std::to_string(listing.size())}}) +
-            listing);
-      });
+  site_.Server().RawRoute(std::string(test::kListingPath), [stalled, listing](
+                                                               const test::ReceivedRequest& request,
+                                                               test::RawConnection& connection) {
+    if (ListingPageOf(request) == 0) return stalled(request, connection);
+    connection.Send(test::ResponseHead(200, {{"Content-Length", std::to_string(listing.size())}}) +
+                    listing);
+  });
   ASSERT_TRUE(site_.Server().Start());
   CollectionControl control(rows_, site_.Settings(300ms));
 

@@ -397,9 +397,8 @@ void WiredProgramTest::closingEndsTheProcessWithinASecond() {
   }
   QVERIFY(site.Server().Start());
   vorlane::test::TemporaryFolder runDirectory("vorlane-wired-end");
-  ChildProgram program({WIRED_PROGRAM_CHILD,
-                        site.Server().Url(vorlane::test::kListingTarget),
-                        runDirectory.Path()});
+  ChildProgram program(
+      {WIRED_PROGRAM_CHILD, site.Server().Url(vorlane::test::kListingTarget), runDirectory.Path()});
   QVERIFY(program.Started());
 
   QVERIFY(program.Send(kStart));

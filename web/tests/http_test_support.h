@@ -24,7 +24,6 @@ struct HttpSettingsRestorer {
   ~HttpSettingsRestorer() { RestoreHttpSettingsForTesting(); }
 };
 
-
 // The automatic cookie store lasts as long as the process and cookies ignore ports, so every
 // test that sets cookies keeps them under a path no other test uses.
 inline std::string UniqueCookiePath() {
