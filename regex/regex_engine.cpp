@@ -143,7 +143,8 @@ std::optional<int> RegexEngine::ForEachMatch(std::u16string_view subject, OnMatc
     if (rc < 0) return std::nullopt;  // budget, match limit, heap limit and other failures alike
     const PCRE2_SIZE* ovector = pcre2_get_ovector_pointer(matchData.get());
     const std::span<const std::size_t> offsets(ovector, slots);
-    if (!onMatch(offsets)) return std::nullopt;
+    // What is done with a match (a replacement's text above all) draws on the same budget.
+    if (!onMatch(offsets) || budget.Spent()) return std::nullopt;
     if (!global_) break;
     start = NextSearchStart(subject, start, offsets[0], offsets[1]);
   }
