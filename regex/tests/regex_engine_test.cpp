@@ -328,6 +328,9 @@ class EngineDeepBacktracking : public ::testing::TestWithParam<std::u16string> {
 
 TEST_P(EngineDeepBacktracking, StillMatchesBeyondTheJitStack) {
   RegexEngine engine;
+  // The interpreter's long run is what is tested here, not the search budget, which the slow
+  // sanitizer builds would spend on it.
+  engine.SetLimits({std::chrono::seconds(60), RegexEngine::kSearchMemoryCap});
   Apply(engine, u"(?:a|b)*c", {});
   const std::u16string run = std::u16string(300'000, u'a') + u"c";
   const std::u16string subject = GetParam() + run;
