@@ -2,6 +2,7 @@
 # libcurl fetch of the same pages, and a worker's resident memory over 10,000 listing pages.
 find_package(CURL REQUIRED)
 add_executable(harvest_bench ${CMAKE_CURRENT_LIST_DIR}/harvest_listing_rows.cpp
-                             ${CMAKE_CURRENT_LIST_DIR}/harvest_worker_memory.cpp)
+                             ${CMAKE_CURRENT_LIST_DIR}/harvest_worker_memory.cpp
+                             ${CMAKE_CURRENT_LIST_DIR}/bare_curl_fetch.cpp)
 target_link_libraries(harvest_bench PRIVATE vorlane_harvest vorlane_test_server CURL::libcurl
                       benchmark::benchmark_main)

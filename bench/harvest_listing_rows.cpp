@@ -8,15 +8,14 @@
 #include <time.h>
 
 #include <cstdio>
-#include <memory>
 #include <string>
 #include <vector>
 
+#include "bench/bare_curl_fetch.h"
 #include "encoding/code_page.h"
 #include "harvest/harvest_listing_page.h"
 #include "regex/regex_object.h"
 #include "tools/test_server/test_http_server.h"
-#include "web/curl_handles.h"
 #include "web/http_lifecycle.h"
 
 namespace {
@@ -114,66 +113,16 @@ void BM_HarvestListingPage(benchmark::State& state) {
   ReportPerRow(state, cpu, harvestPerRow);
 }
 
-struct CurlShareFree {
-  void operator()(CURLSH* share) const { curl_share_cleanup(share); }
-};
-
-std::size_t AppendBody(char* data, std::size_t size, std::size_t count, void* body) {
-  static_cast<std::string*>(body)->append(data, size * count);
-  return size * count;
-}
-
-std::size_t IgnoreHeader(char*, std::size_t size, std::size_t count, void*) { return size * count; }
-
-int KeepGoing(void*, curl_off_t, curl_off_t, curl_off_t, curl_off_t) { return 0; }
-
-// The transfer settings of the HTTP layer: a fresh connection per request, the time-outs, the
-// protocol lists, the agent and the default header lines, the cookie engine on a share, the
-// progress callback through which an abort would come.
-std::string BareFetch(const std::string& url, CURLSH* cookies) {
-  const vorlane::CurlEasy easy(curl_easy_init());
-  vorlane::CurlList headers;
-  const std::vector<std::string> lines = {"Accept: */*", "Referer: " + url,
-                                          "Accept-Language: zh-cn",
-                                          "Content-Type: application/x-www-form-urlencoded"};
-  for (const std::string& line : lines) {
-    vorlane::AppendCurlLine(headers, line.c_str());
-  }
-  std::string body;
-  CURL* e = easy.get();
-  curl_easy_setopt(e, CURLOPT_URL, url.c_str());
-  curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(e, CURLOPT_HTTP_VERSION, CURL_HTTP_VERSION_1_1);
-  curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
-  curl_easy_setopt(e, CURLOPT_FRESH_CONNECT, 1L);
-  curl_easy_setopt(e, CURLOPT_FORBID_REUSE, 1L);
-  curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, 60000L);
-  curl_easy_setopt(e, CURLOPT_LOW_SPEED_LIMIT, 1L);
-  curl_easy_setopt(e, CURLOPT_LOW_SPEED_TIME, 30L);
-  curl_easy_setopt(e, CURLOPT_USERAGENT, "Mozilla/4.0 (compatible; MSIE 9.0; Windows NT 6.1)");
-  curl_easy_setopt(e, CURLOPT_HTTPHEADER, headers.get());
-  curl_easy_setopt(e, CURLOPT_PROXY, "");
-  curl_easy_setopt(e, CURLOPT_SHARE, cookies);
-  curl_easy_setopt(e, CURLOPT_COOKIEFILE, "");
-  curl_easy_setopt(e, CURLOPT_HEADERFUNCTION, &IgnoreHeader);
-  curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &AppendBody);
-  curl_easy_setopt(e, CURLOPT_WRITEDATA, &body);
-  curl_easy_setopt(e, CURLOPT_XFERINFOFUNCTION, &KeepGoing);
-  curl_easy_setopt(e, CURLOPT_NOPROGRESS, 0L);
-  return curl_easy_perform(e) == CURLE_OK ? body : std::string();
-}
-
 void BM_BareFetch(benchmark::State& state) {
   vorlane::HttpGlobalInit();
   AdvertisementSite site;
-  std::unique_ptr<CURLSH, CurlShareFree> cookies(curl_share_init());
-  curl_share_setopt(cookies.get(), CURLSHOPT_SHARE, CURL_LOCK_DATA_COOKIE);
+  const vorlane::bench::BareCurlShare share;
   long filled = 0;
   double cpu = 0;
   for (auto _ : state) {
     const double started = ThreadCpuSeconds();
-    for (const std::string& url : site.Urls()) filled += !BareFetch(url, cookies.get()).empty();
+    for (const std::string& url : site.Urls())
+      filled += !vorlane::bench::BareCurlFetch(url, share).empty();
     cpu += ThreadCpuSeconds() - started;
     site.ClearRequests();
   }
