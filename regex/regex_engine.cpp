@@ -2,6 +2,8 @@
 #include "regex/regex_engine.h"
 
 #include <algorithm>
+#include <atomic>
+#include <cstdint>
 #include <new>
 #include <span>
 #include <utility>
@@ -78,7 +80,21 @@ int MatchFrom(const CompiledPattern& compiled, pcre2_match_data* matchData,
 
 }  // namespace
 
-RegexEngine::RegexEngine() = default;
+namespace {
+// Relaxed: set once before any search, and a stale value is still a valid limit.
+std::atomic<std::int64_t> defaultBudgetNs{
+    std::chrono::nanoseconds(RegexEngine::kSearchBudget).count()};
+std::atomic<std::size_t> defaultMemoryCap{RegexEngine::kSearchMemoryCap};
+}  // namespace
+
+void RegexEngine::SetDefaultLimits(SearchLimits limits) {
+  defaultBudgetNs.store(limits.budget.count(), std::memory_order_relaxed);
+  defaultMemoryCap.store(limits.memoryCap, std::memory_order_relaxed);
+}
+
+RegexEngine::RegexEngine()
+    : limits_{std::chrono::nanoseconds(defaultBudgetNs.load(std::memory_order_relaxed)),
+              defaultMemoryCap.load(std::memory_order_relaxed)} {}
 
 RegexEngine::~RegexEngine() = default;
 

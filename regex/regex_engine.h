@@ -41,6 +41,10 @@ class RegexEngine {
     std::size_t memoryCap = kSearchMemoryCap;
   };
 
+  // What every engine made after this call starts with. For fuzzing, where limits far below the
+  // program's let the fuzzer try many more inputs in the time that a few hostile ones would take.
+  static void SetDefaultLimits(SearchLimits limits);
+
   RegexEngine();
   ~RegexEngine();
   RegexEngine(const RegexEngine&) = delete;

@@ -120,6 +120,24 @@ INSTANTIATE_TEST_SUITE_P(
                                  10, 10}),
     [](const auto& tested) { return std::string(tested.param.name); });
 
+// The defaults reach engines made after they are set, and only those.
+TEST(EngineDefaultLimits, ApplyToEnginesMadeAfterwards) {
+  const std::u16string runsOfA = Repeated(u"aaaaaaaaaaaa!X", 1000);
+  const auto search = [&](RegexEngine& engine) {
+    engine.SetGlobal(true);
+    engine.SetPattern(u"(?:a|a)*Y|X");
+    return engine.Execute(runsOfA);
+  };
+  RegexEngine before;
+  RegexEngine::SetDefaultLimits({.budget = milliseconds(1)});
+  RegexEngine after;
+  RegexEngine::SetDefaultLimits({});
+  RegexEngine restored;
+  EXPECT_EQ(search(after), nullptr);
+  ASSERT_NE(search(before), nullptr);
+  ASSERT_NE(search(restored), nullptr);
+}
+
 TEST(EngineMemoryCap, MatchRecordsBeyondTheCapFailTheSearch) {
   RegexEngine engine;
   engine.SetGlobal(true);

@@ -1,0 +1,15 @@
+// SPDX-License-Identifier: MIT
+// Fuzzing runs with a tenth of the program's search budget and a sixteenth of its memory cap. The
+// limits work the same at any size, and an input that spends its whole budget now costs 50 ms
+// instead of half a second, so the fuzzer tries many more inputs; a search that escapes its
+// budget still shows as an input slower than the time-out. Only libFuzzer calls this: the
+// corpus replays of the test suite run with the program's own limits.
+#include <chrono>
+
+#include "regex/regex_engine.h"
+
+extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** /*argv*/) {
+  vorlane::RegexEngine::SetDefaultLimits(
+      {.budget = std::chrono::milliseconds(50), .memoryCap = 16 * 1024 * 1024});
+  return 0;
+}
