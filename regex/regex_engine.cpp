@@ -78,9 +78,6 @@ int MatchFrom(const CompiledPattern& compiled, pcre2_match_data* matchData,
   return rc;
 }
 
-}  // namespace
-
-namespace {
 // Relaxed: set once before any search, and a stale value is still a valid limit.
 std::atomic<std::int64_t> defaultBudgetNs{
     std::chrono::nanoseconds(RegexEngine::kSearchBudget).count()};
