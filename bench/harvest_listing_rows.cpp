@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/advertisement_page.h"
 #include "bench/bare_curl_fetch.h"
 #include "encoding/code_page.h"
 #include "harvest/harvest_listing_page.h"
@@ -22,21 +23,6 @@ namespace {
 
 constexpr int kLinks = 1000;
 
-std::string AdvertisementPage(int id) {
-  std::string page =
-      "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>二手车 大众朗逸 1.6L "
-      "自动</title></head>\n<body>\n<div class=\"nav\"><a href=\"/\">首页</a> &gt; <a "
-      "href=\"/bj/\">北京二手车</a></div>\n<h1>大众朗逸 1.6L 自动 舒适版</h1>\n";
-  for (int line = 0; line < 12; ++line) {
-    page += "<p class=\"detail\">车况良好，无事故，定期保养，手续齐全，可按揭，欢迎看车。</p>\n";
-  }
-  page += "<div class=\"contact\">\n<p><span>联系人：</span>王先生" + std::to_string(id) +
-          "<span>个人</span></p>\n<p>看车地点：北京市朝阳区</p>\n"
-          "<p><span>电话：</span><span>138" +
-          std::to_string(10000000 + id) + "</span></p>\n</div>\n</body></html>\n";
-  return page;
-}
-
 // 1,000 advertisements and the listing that links them; each benchmark starts its own.
 class AdvertisementSite {
  public:
@@ -44,7 +30,8 @@ class AdvertisementSite {
     server_.RoutePrefix("/ad/", [](const vorlane::test::ReceivedRequest& request) {
       vorlane::test::TestResponse response;
       response.headers = {{"Content-Type", "text/html; charset=utf-8"}};
-      response.body = AdvertisementPage(std::atoi(request.Path().c_str() + 4));
+      const int id = std::atoi(request.Path().c_str() + 4);
+      response.body = vorlane::bench::AdvertisementPage("王先生" + std::to_string(id), id);
       return response;
     });
     server_.Start();
@@ -148,7 +135,7 @@ void BM_FetchTextOnly(benchmark::State& state) {
 BENCHMARK(BM_FetchTextOnly)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 void BM_ConvertAndExtractOnly(benchmark::State& state) {
-  const std::string utf8 = AdvertisementPage(17);
+  const std::string utf8 = vorlane::bench::AdvertisementPage("王先生17", 17);
   for (auto _ : state) {
     vorlane::RegexObject finder;
     const vorlane::Text gbk = vorlane::Utf8ToAnsi(utf8);

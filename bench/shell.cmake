@@ -4,7 +4,8 @@
 # condition-variable round trip.
 add_executable(shell_bench ${CMAKE_CURRENT_SOURCE_DIR}/shell_result_list.cpp
                            ${CMAKE_CURRENT_SOURCE_DIR}/shell_list_paint.cpp
-                           ${CMAKE_CURRENT_SOURCE_DIR}/shell_hand_over.cpp)
+                           ${CMAKE_CURRENT_SOURCE_DIR}/shell_hand_over.cpp
+                           ${CMAKE_CURRENT_SOURCE_DIR}/offscreen_benchmark_main.cpp)
 target_link_libraries(shell_bench PRIVATE vorlane_shell benchmark::benchmark)
 
 # The program as a whole without a screen: the real workers harvesting a local site (served from
@@ -16,6 +17,7 @@ add_executable(shell_program_bench
                ${CMAKE_CURRENT_LIST_DIR}/shell_program_rows.cpp
                ${CMAKE_CURRENT_LIST_DIR}/shell_program_site.cpp
                ${CMAKE_CURRENT_LIST_DIR}/site_process.cpp
-               ${CMAKE_CURRENT_LIST_DIR}/bare_curl_fetch.cpp)
+               ${CMAKE_CURRENT_LIST_DIR}/bare_curl_fetch.cpp
+               ${CMAKE_CURRENT_LIST_DIR}/advertisement_page.cpp)
 target_link_libraries(shell_program_bench PRIVATE vorlane_shell vorlane_test_server CURL::libcurl
                       benchmark::benchmark)

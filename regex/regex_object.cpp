@@ -98,9 +98,12 @@ int RegexObject::MatchCount() const {
 
 namespace {
 
-// The searched text back in GBK, where positions are counted; empty before any search.
-Text SearchedTextAsGbk(const std::u16string* searched) {
-  return searched != nullptr ? Utf16ToGbk(*searched) : Text();
+// Where `text`, read from `match`, stands in the searched text. Positions are counted in its GBK
+// form; before any search that is the empty text.
+int PositionInSearched(const std::u16string* searched, const std::optional<Match>& match,
+                       const Text& text) {
+  return FindMatchPosition(searched != nullptr ? Utf16ToGbk(*searched) : Text(),
+                           match ? match->FirstIndex() : 0, text);
 }
 
 // Match `matchIndex` (from 1) of `matches`, nullopt when there is none.
@@ -120,8 +123,7 @@ Text RegexObject::MatchText(int matchIndex, int* position) const {
         MatchAt(state_ ? state_->matches.get() : nullptr, matchIndex);
     Text text = match ? Utf16ToGbk(match->Value()) : Text();
     if (position != nullptr) {
-      *position = FindMatchPosition(SearchedTextAsGbk(state_ ? state_->searched.get() : nullptr),
-                                    match ? match->FirstIndex() : 0, text);
+      *position = PositionInSearched(state_ ? state_->searched.get() : nullptr, match, text);
     }
     return text;
   } catch (const std::bad_alloc&) {
@@ -138,8 +140,7 @@ Text RegexObject::SubMatchText(int matchIndex, int subMatchIndex, int* position)
     if (match && subMatchIndex >= 1) group = match->SubMatches().Item(subMatchIndex - 1);
     Text text = group ? TextOfEngineString(*group) : Text();
     if (position != nullptr) {
-      *position = FindMatchPosition(SearchedTextAsGbk(state_ ? state_->searched.get() : nullptr),
-                                    match ? match->FirstIndex() : 0, text);
+      *position = PositionInSearched(state_ ? state_->searched.get() : nullptr, match, text);
     }
     return text;
   } catch (const std::bad_alloc&) {
