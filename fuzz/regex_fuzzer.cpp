@@ -98,7 +98,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   using namespace vorlane;
   using namespace vorlane::fuzz;
   FuzzFields fields(data, size);
-  Dials dials(fields.NextCounted());
+  Dials dials(fields.NextCounted(), ScaleOf(data, size));
   const Text pattern = fields.Next();
   Text text = fields.Next();
   text += Repeated(fields.Next(), dials.Repeats(), kMaxText);
