@@ -113,7 +113,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   using namespace vorlane;
   using namespace vorlane::fuzz;
   FuzzFields fields(data, size);
-  Dials dials(fields.NextCounted());
+  Dials dials(fields.NextCounted(), ScaleOf(data, size));
   Text text = fields.Next();
   const std::string rest = fields.Rest();
   Bytes raw(rest.begin(), rest.end());

@@ -36,9 +36,26 @@ std::uint16_t Dials::Word() {
   return static_cast<std::uint16_t>(low | (Byte() << 8));
 }
 
+InputScale ScaleOf(const std::uint8_t* data, std::size_t size) {
+  // FNV-1a: any changed byte draws again.
+  std::uint64_t hash = 14695981039346656037u;
+  for (std::size_t i = 0; i < size; ++i) hash = (hash ^ data[i]) * 1099511628211u;
+  if (hash % kGiantShare == 0) return InputScale::kGiant;
+  return hash % kLargeShare == 0 ? InputScale::kLarge : InputScale::kSmall;
+}
+
 std::size_t Dials::Repeats() {
   const std::uint8_t b = Byte();
-  return b < 248 ? 1 : std::size_t{8} << (2 * (b - 248));
+  if (b < 248) return 1;
+  const std::size_t times = std::size_t{8} << (2 * (b - 248));
+  switch (scale_) {
+    case InputScale::kSmall:
+      return std::min<std::size_t>(times, 8);
+    case InputScale::kLarge:
+      return std::min<std::size_t>(times, 128);
+    default:
+      return times;
+  }
 }
 
 Text Repeated(std::string_view piece, std::size_t times, std::size_t maxBytes) {

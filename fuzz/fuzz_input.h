@@ -30,11 +30,23 @@ class FuzzFields {
   std::string_view rest_;
 };
 
+// How large an input may grow. Most stay small; one in kLargeShare may repeat a piece up to 128
+// times; one in kGiantShare may repeat it up to 131,072 times and fill sheets up to their
+// 65,536th row. Drawn by a hash of the whole input: a mutation draws again, so the shares hold
+// whatever the corpus keeps, and most time goes to breadth instead of size. A seed that needs a
+// larger scale pads its settings field with bytes no dial reads until it draws that scale
+// (fuzz/README.md).
+enum class InputScale { kSmall, kLarge, kGiant };
+inline constexpr std::uint64_t kLargeShare = 16;
+inline constexpr std::uint64_t kGiantShare = 256;
+InputScale ScaleOf(const std::uint8_t* data, std::size_t size);
+
 // Settings for one run, taken one after another from the bytes of one field. A field that runs
 // out gives zeros, so a short seed still stands for something.
 class Dials {
  public:
-  explicit Dials(std::string_view bytes) : bytes_(bytes) {}
+  explicit Dials(std::string_view bytes, InputScale scale = InputScale::kGiant)
+      : bytes_(bytes), scale_(scale) {}
 
   std::uint8_t Byte();
   bool Flag() { return (Byte() & 1) != 0; }
@@ -43,12 +55,15 @@ class Dials {
   std::uint16_t Word();
   // 0..count-1.
   std::size_t Below(std::size_t count) { return count == 0 ? 0 : Word() % count; }
-  // How often to write a piece: mostly once, now and then 8 to 131,072 times, so that most runs
-  // stay small and quick while large texts still come up.
+  // How often to write a piece: mostly once, now and then 8 to 131,072 times (at most 8 in a
+  // small input, 128 in a large one), so that most runs stay small and quick while large texts
+  // still come up.
   std::size_t Repeats();
+  bool Giant() const { return scale_ == InputScale::kGiant; }
 
  private:
   std::string_view bytes_;
+  InputScale scale_;
   std::size_t next_ = 0;
 };
 

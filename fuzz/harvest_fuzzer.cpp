@@ -71,7 +71,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   using namespace vorlane;
   using namespace vorlane::fuzz;
   FuzzFields fields(data, size);
-  Dials dials(fields.NextCounted());
+  Dials dials(fields.NextCounted(), ScaleOf(data, size));
   Text listing = fields.Next();
   listing += Repeated(fields.Next(), dials.Repeats(), kMaxListing);
   TextList pages;

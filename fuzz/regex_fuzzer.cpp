@@ -98,7 +98,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   using namespace vorlane;
   using namespace vorlane::fuzz;
   FuzzFields fields(data, size);
-  Dials dials(fields.NextCounted());
+  Dials dials(fields.NextCounted(), ScaleOf(data, size));
   const Text pattern = fields.Next();
   Text text = fields.Next();
   text += Repeated(fields.Next(), dials.Repeats(), kMaxText);
@@ -119,11 +119,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (IsAscii(pattern)) FUZZ_CHECK(regex.GetPattern() == pattern);
   (void)regex.Replace(replacement);
 
-  // A copy reads the same; a new search on the original leaves the copy as it was.
+  // A copy (made or assigned) reads the same; a new search on the original leaves it as it was.
   const RegexObject copy(regex);
   const int count = regex.MatchCount();
   FUZZ_CHECK(copy.MatchCount() == count);
   FUZZ_CHECK(copy.MatchText(count) == regex.MatchText(count));
+  RegexObject assigned;
+  assigned = copy;
+  FUZZ_CHECK(assigned.MatchCount() == count);
   if (haystack.size() <= kLargeText) {
     const bool again = regex.Create(replacement, haystack, caseSensitive, multiline, global);
     CheckReadBack(regex, again, haystack, dials);

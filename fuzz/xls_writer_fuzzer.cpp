@@ -39,17 +39,13 @@ class LimitedSink final : public ByteSink {
   bool failed_ = false;
 };
 
+// Rows near the sheet's last make a sheet of 65,536 rows: only in giant inputs.
 int RowDial(Dials& dials) {
-  switch (dials.Byte() % 4) {
-    case 0:
-      return static_cast<int>(dials.Below(64));
-    case 1:
-      return kSheetRows - 4 + static_cast<int>(dials.Below(8));  // around the last row
-    case 2:
-      return static_cast<int>(dials.Below(3000));
-    default:
-      return dials.Word();
-  }
+  const int kind = dials.Byte() % 4;
+  if (kind == 0) return static_cast<int>(dials.Below(64));
+  if (kind == 2 || !dials.Giant()) return static_cast<int>(dials.Below(3000));
+  if (kind == 1) return kSheetRows - 4 + static_cast<int>(dials.Below(8));  // around the last row
+  return dials.Word();
 }
 
 int ColumnDial(Dials& dials) {
@@ -130,7 +126,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   using namespace vorlane;
   using namespace vorlane::fuzz;
   FuzzFields fields(data, size);
-  Dials dials(fields.NextCounted());
+  Dials dials(fields.NextCounted(), ScaleOf(data, size));
   TextList texts;
   while (!fields.Done() && texts.size() < 64) texts.push_back(fields.Next());
   if (texts.empty()) texts.emplace_back();
