@@ -1,0 +1,128 @@
+// SPDX-License-Identifier: MIT
+// Three workers without a window beside three bare libcurl fetches of the same pages: process CPU
+// per row. The site (listing pages of 1,000 links) runs in a child process, so that the server's
+// work is not counted. The two alternate round by round in one run (the workers paused while the
+// bare threads run), so that both see the same load of a shared machine.
+#include <benchmark/benchmark.h>
+#include <time.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "bench/bare_curl_fetch.h"
+#include "bench/shell_program_site.h"
+#include "bench/site_process.h"
+#include "harvest/collection_control.h"
+#include "web/http_lifecycle.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr int kWorkers = 3;
+constexpr int kRowsPerRound = kWorkers * vorlane::bench::kSiteLinks;
+// Long enough for every paused worker to reach its next safe point and stop using the processor.
+constexpr auto kSettle = 100ms;
+
+double ProcessCpuSeconds() {
+  timespec now{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+  return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
+}
+
+class CountedRows final : public vorlane::RowHandOver {
+ public:
+  void AddRowAtTop(const vorlane::Text& name, const vorlane::Text&,
+                   const vorlane::Text& phone) override {
+    filled_ += !name.empty() && !phone.empty();
+    ++count_;
+  }
+  long Count() const { return count_; }
+  long Filled() const { return filled_; }
+
+ private:
+  std::atomic<long> count_{0};
+  std::atomic<long> filled_{0};
+};
+
+// Each of three threads fetches a listing page and its 1,000 advertisements, as the workers do.
+long BareRound(const std::string& origin, const vorlane::bench::BareCurlShare& share) {
+  std::atomic<long> fetched{0};
+  std::vector<std::thread> threads;
+  for (int thread = 0; thread < kWorkers; ++thread) {
+    threads.emplace_back([&] {
+      long pages = !vorlane::bench::BareCurlFetch(origin + "/list?page=0", share).empty();
+      for (int id = 0; id < vorlane::bench::kSiteLinks; ++id) {
+        const std::string url = origin + "/ad/" + std::to_string(id) + ".html?";
+        pages += !vorlane::bench::BareCurlFetch(url, share).empty();
+      }
+      fetched += pages;
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+  return fetched;
+}
+
+// The workers run until `rows` more rows are in, then are paused and left to settle; the CPU of
+// the whole stretch counts, rows fetched but not yet added included.
+void WorkersRound(vorlane::CollectionControl& collection, const CountedRows& rows) {
+  const long target = rows.Count() + kRowsPerRound;
+  collection.OnResumeClicked();
+  while (rows.Count() < target) std::this_thread::sleep_for(2ms);
+  collection.OnPauseClicked();
+  std::this_thread::sleep_for(kSettle);
+}
+
+void BM_ThreeWorkersBesideBareFetches(benchmark::State& state) {
+  vorlane::HttpGlobalInit();
+  vorlane::bench::SiteProcess site;
+  if (!site.Start(vorlane::bench::AddProgramSiteRoutes)) {
+    state.SkipWithError("the site did not start");
+    return;
+  }
+  const vorlane::bench::BareCurlShare share;
+  auto rows = std::make_shared<CountedRows>();
+  vorlane::CollectionControl collection(rows, {site.Origin() + "/list?page=", 0ms});
+  collection.OnStartClicked();
+  collection.OnPauseClicked();  // each round resumes them
+  double bareCpu = 0;
+  double workersCpu = 0;
+  long bareRows = 0;
+  long workerRows = 0;
+  long barePages = 0;
+  for (auto _ : state) {
+    double started = ProcessCpuSeconds();
+    barePages += BareRound(site.Origin(), share);
+    bareCpu += ProcessCpuSeconds() - started;
+    bareRows += kRowsPerRound;
+
+    const long rowsBefore = rows->Count();
+    started = ProcessCpuSeconds();
+    WorkersRound(collection, *rows);
+    workersCpu += ProcessCpuSeconds() - started;
+    workerRows += rows->Count() - rowsBefore;
+  }
+  collection.OnResumeClicked();
+  collection.OnStopClicked();
+  if (barePages != long(state.iterations()) * kWorkers * (vorlane::bench::kSiteLinks + 1)) {
+    state.SkipWithError("bare pages not fetched");
+  }
+  if (rows->Filled() != rows->Count()) state.SkipWithError("rows without contact");
+  const double bare = bareCpu / double(bareRows) * 1e6;
+  const double workers = workerRows > 0 ? workersCpu / double(workerRows) * 1e6 : 0;
+  state.counters["bare_cpu_us_per_row"] = bare;
+  state.counters["workers_cpu_us_per_row"] = workers;
+  state.counters["workers_over_bare"] = bare > 0 ? workers / bare : 0;
+  std::printf(
+      "Three workers without a window: %.1f us CPU per row, three bare fetches %.1f us, "
+      "ratio %.2f (goal <= 1.1)\n",
+      workers, bare, bare > 0 ? workers / bare : 0);
+}
+BENCHMARK(BM_ThreeWorkersBesideBareFetches)->Iterations(6)->Unit(benchmark::kSecond)->UseRealTime();
+
+}  // namespace
