@@ -4,8 +4,10 @@
 // work is not counted. The two alternate round by round in one run (the workers paused while the
 // bare threads run), so that both see the same load of a shared machine.
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 #include <time.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -29,11 +31,26 @@ constexpr int kRowsPerRound = kWorkers * vorlane::bench::kSiteLinks;
 // Long enough for every paused worker to reach its next safe point and stop using the processor.
 constexpr auto kSettle = 100ms;
 
-double ProcessCpuSeconds() {
-  timespec now{};
-  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
-  return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
-}
+// What the process has used so far: processor time, and how often one of its threads was taken
+// off the processor before it was done.
+struct Usage {
+  double cpuSeconds = 0;
+  double preemptions = 0;
+
+  static Usage Now() {
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return {double(now.tv_sec) + double(now.tv_nsec) * 1e-9, double(usage.ru_nivcsw)};
+  }
+
+  void AddSince(const Usage& start) {
+    const Usage now = Now();
+    cpuSeconds += now.cpuSeconds - start.cpuSeconds;
+    preemptions += now.preemptions - start.preemptions;
+  }
+};
 
 class CountedRows final : public vorlane::RowHandOver {
  public:
@@ -90,21 +107,21 @@ void BM_ThreeWorkersBesideBareFetches(benchmark::State& state) {
   vorlane::CollectionControl collection(rows, {site.Origin() + "/list?page=", 0ms});
   collection.OnStartClicked();
   collection.OnPauseClicked();  // each round resumes them
-  double bareCpu = 0;
-  double workersCpu = 0;
+  Usage bare;
+  Usage workers;
   long bareRows = 0;
   long workerRows = 0;
   long barePages = 0;
   for (auto _ : state) {
-    double started = ProcessCpuSeconds();
+    Usage start = Usage::Now();
     barePages += BareRound(site.Origin(), share);
-    bareCpu += ProcessCpuSeconds() - started;
+    bare.AddSince(start);
     bareRows += kRowsPerRound;
 
     const long rowsBefore = rows->Count();
-    started = ProcessCpuSeconds();
+    start = Usage::Now();
     WorkersRound(collection, *rows);
-    workersCpu += ProcessCpuSeconds() - started;
+    workers.AddSince(start);
     workerRows += rows->Count() - rowsBefore;
   }
   collection.OnResumeClicked();
@@ -113,16 +130,24 @@ void BM_ThreeWorkersBesideBareFetches(benchmark::State& state) {
     state.SkipWithError("bare pages not fetched");
   }
   if (rows->Filled() != rows->Count()) state.SkipWithError("rows without contact");
-  const double bare = bareCpu / double(bareRows) * 1e6;
-  const double workers = workerRows > 0 ? workersCpu / double(workerRows) * 1e6 : 0;
-  state.counters["bare_cpu_us_per_row"] = bare;
-  state.counters["workers_cpu_us_per_row"] = workers;
-  state.counters["workers_over_bare"] = bare > 0 ? workers / bare : 0;
+  const double bareUs = bare.cpuSeconds / double(bareRows) * 1e6;
+  const double workersUs = workerRows > 0 ? workers.cpuSeconds / double(workerRows) * 1e6 : 0;
+  const double ratio = bareUs > 0 ? workersUs / bareUs : 0;
+  state.counters["bare_cpu_us_per_row"] = bareUs;
+  state.counters["workers_cpu_us_per_row"] = workersUs;
+  state.counters["workers_over_bare"] = ratio;
+  state.counters["bare_preemptions_per_row"] = bare.preemptions / double(bareRows);
+  state.counters["workers_preemptions_per_row"] =
+      workerRows > 0 ? workers.preemptions / double(workerRows) : 0;
   std::printf(
-      "Three workers without a window: %.1f us CPU per row, three bare fetches %.1f us, "
-      "ratio %.2f (goal <= 1.1)\n",
-      workers, bare, bare > 0 ? workers / bare : 0);
+      "Three workers without a window: %.1f us CPU per row, three bare fetches %.1f us, ratio "
+      "%.2f (goal <= 1.1); preemptions per row %.2f and %.2f\n",
+      workersUs, bareUs, ratio, workers.preemptions / double(std::max(workerRows, 1L)),
+      bare.preemptions / double(bareRows));
 }
-BENCHMARK(BM_ThreeWorkersBesideBareFetches)->Iterations(6)->Unit(benchmark::kSecond)->UseRealTime();
+BENCHMARK(BM_ThreeWorkersBesideBareFetches)
+    ->Iterations(12)
+    ->Unit(benchmark::kSecond)
+    ->UseRealTime();
 
 }  // namespace

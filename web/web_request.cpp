@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "web/web_request.h"
 
+#include <array>
+
 #include "web/cookies.h"
 #include "web/http_layer.h"
 #include "web/text_ops.h"
@@ -75,11 +77,11 @@ constexpr std::uint32_t kHeaderBufferSize = 5000;
 // The buffer starts as 5000 spaces; a query that fails (nothing arrived, or a block that does
 // not fit) leaves it so.
 Text QueryHeaderText(const HttpRequest& request) {
-  Text buffer(kHeaderBufferSize, ' ');
+  std::array<char, kHeaderBufferSize> buffer;
   std::uint32_t length = kHeaderBufferSize;
-  request.QueryRawHeaders(buffer.data(), length);
-  const Text headers =
-      TextFromBytes(reinterpret_cast<const std::uint8_t*>(buffer.data()), buffer.size());
+  if (!request.QueryRawHeaders(buffer.data(), length)) return Text(kHeaderBufferSize, ' ');
+  // The block as the buffer holds it, up to its terminator (or a zero byte inside it).
+  const Text headers = TextFromBytes(reinterpret_cast<const std::uint8_t*>(buffer.data()), length);
   return ReplaceText(headers, "Set-Cookie", "Set-Cookie", true);
 }
 
