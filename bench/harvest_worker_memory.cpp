@@ -20,6 +20,7 @@
 #include <string>
 #include <string_view>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "bench/site_process.h"
@@ -47,14 +48,12 @@ long PeakResidentKilobytes() { return StatusKilobytes("VmHWM:"); }
 // The peak so far becomes the resident size now, so that a later peak belongs to what follows.
 void ResetPeakResident() { std::ofstream("/proc/self/clear_refs") << "5"; }
 
-void ServeSmallSite(int readyFd, int holdFd) {
-  vorlane::test::TestHttpServer server;
-  if (!server.Start()) _exit(1);
-  const std::string listing =
-      "<html><body><a href=\"" + server.Url("/ad/1.html") + "?type=d&pos=0\">车</a></body></html>";
-  server.Route("/bj/ershouche/", [listing](const vorlane::test::ReceivedRequest&) {
+// Every listing page is `listing`; its one advertisement is "/ad/1.html".
+void RouteListingAndAdvertisement(vorlane::test::TestHttpServer& server, std::string listing) {
+  auto page = std::make_shared<const std::string>(std::move(listing));
+  server.Route("/bj/ershouche/", [page](const vorlane::test::ReceivedRequest&) {
     vorlane::test::TestResponse response;
-    response.body = listing;
+    response.body = *page;
     return response;
   });
   server.Route("/ad/1.html", [](const vorlane::test::ReceivedRequest&) {
@@ -64,6 +63,13 @@ void ServeSmallSite(int readyFd, int holdFd) {
         "13900001111</span></p>";
     return response;
   });
+}
+
+void ServeSmallSite(int readyFd, int holdFd) {
+  vorlane::test::TestHttpServer server;
+  if (!server.Start()) _exit(1);
+  RouteListingAndAdvertisement(server, "<html><body><a href=\"" + server.Url("/ad/1.html") +
+                                           "?type=d&pos=0\">车</a></body></html>");
   const int port = server.Port();
   if (write(readyFd, &port, sizeof port) != sizeof port) _exit(1);
   // Serve until the parent closes its end; forget the recorded requests as we go.
@@ -189,20 +195,7 @@ std::string FillerLines(std::size_t size) {
 vorlane::bench::SiteProcess::AddRoutes BigListingSite(std::size_t listingBytes) {
   return [listingBytes](vorlane::test::TestHttpServer& server) {
     const std::string link = "<a href=\"" + server.Url("/ad/1.html") + "?type=d&pos=0\">car</a>\n";
-    auto listing =
-        std::make_shared<const std::string>(link + FillerLines(listingBytes - link.size()));
-    server.Route("/bj/ershouche/", [listing](const vorlane::test::ReceivedRequest&) {
-      vorlane::test::TestResponse response;
-      response.body = *listing;
-      return response;
-    });
-    server.Route("/ad/1.html", [](const vorlane::test::ReceivedRequest&) {
-      vorlane::test::TestResponse response;
-      response.body =
-          "<p><span>联系人：</span>李先生<span></span></p>\n<p><span>电话：</span><span>"
-          "13900001111</span></p>";
-      return response;
-    });
+    RouteListingAndAdvertisement(server, link + FillerLines(listingBytes - link.size()));
   };
 }
 
