@@ -24,6 +24,8 @@
 #include <vector>
 
 #include "bench/site_process.h"
+#include "encoding/code_page.h"
+#include "harvest/harvest_listing_page.h"
 #include "harvest/harvest_worker.h"
 #include "harvest/worker_control.h"
 #include "tools/test_server/test_http_server.h"
@@ -178,24 +180,28 @@ BENCHMARK(BM_WorkerResidentMemory)->Iterations(1)->Unit(benchmark::kSecond);
 
 constexpr std::size_t kMebibyte = std::size_t{1} << 20;
 
-// Lines of an ordinary page, without links: ASCII, whose wide form is twice its size, the worst
-// case for the search's copy.
-std::string FillerLines(std::size_t size) {
-  static constexpr std::string_view kLine =
-      "<li class=\"item\"><p>1.6L automatic, one owner, no accident, serviced on time</p></li>\n";
+// Lines of an ordinary page, without links. ASCII ones are the worst case for the search's wide
+// copy (twice their size); Chinese ones shrink by a third on the way to GBK.
+constexpr std::string_view kAsciiLine =
+    "<li class=\"item\"><p>1.6L automatic, one owner, no accident, serviced on time</p></li>\n";
+constexpr std::string_view kChineseLine =
+    "<p>车况良好，无事故，定期保养，手续齐全，可按揭，欢迎看车。</p>\n";
+
+std::string FillerLines(std::size_t size, std::string_view line = kAsciiLine) {
   std::string filler;
-  filler.reserve(size + kLine.size());
-  while (filler.size() < size) filler += kLine;
+  filler.reserve(size + line.size());
+  while (filler.size() < size) filler += line;
   filler.resize(size);
   return filler;
 }
 
 // Adds the routes of a site whose every listing page is `listingBytes` long and links one
 // advertisement at its start (a cut page keeps it).
-vorlane::bench::SiteProcess::AddRoutes BigListingSite(std::size_t listingBytes) {
-  return [listingBytes](vorlane::test::TestHttpServer& server) {
+vorlane::bench::SiteProcess::AddRoutes BigListingSite(std::size_t listingBytes,
+                                                      std::string_view line = kAsciiLine) {
+  return [listingBytes, line](vorlane::test::TestHttpServer& server) {
     const std::string link = "<a href=\"" + server.Url("/ad/1.html") + "?type=d&pos=0\">car</a>\n";
-    RouteListingAndAdvertisement(server, link + FillerLines(listingBytes - link.size()));
+    RouteListingAndAdvertisement(server, link + FillerLines(listingBytes - link.size(), line));
   };
 }
 
@@ -252,6 +258,43 @@ void BM_OneWorkerHundredMebibytePage(benchmark::State& state) {
   vorlane::RestoreHttpSettingsForTesting();
 }
 BENCHMARK(BM_OneWorkerHundredMebibytePage)
+    ->Arg(0)
+    ->Arg(1)
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond)
+    ->UseRealTime();
+
+// The road before the search on its own: a 100 MiB page fetched and converted to GBK, with the
+// cap raised to hold it whole; arg 0: ASCII lines, arg 1: Chinese lines.
+void BM_FetchAndConvertHundredMebibytePage(benchmark::State& state) {
+  constexpr std::size_t kPage = 100 * kMebibyte;
+  vorlane::HttpGlobalInit();
+  vorlane::bench::SiteProcess site;
+  if (!site.Start(BigListingSite(kPage, state.range(0) == 0 ? kAsciiLine : kChineseLine))) {
+    state.SkipWithError("the site did not start");
+    return;
+  }
+  vorlane::SetMaxBodyBytesForTesting(kPage);
+  const std::string url = site.Origin() + std::string(kListingTarget) + "0";
+  for (auto _ : state) {
+    ResetPeakResident();
+    const long before = ResidentKilobytes();
+    std::size_t gbkBytes = 0;
+    {
+      const vorlane::Text gbk = vorlane::Utf8ToAnsi(vorlane::FetchText(url));
+      gbkBytes = gbk.size();
+      state.counters["gbk_resident_mib"] = double(ResidentKilobytes() - before) / 1024.0;
+    }
+    const double peakMib = double(PeakResidentKilobytes() - before) / 1024.0;
+    if (gbkBytes == 0) state.SkipWithError("the page did not come");
+    state.counters["page_mib"] = double(kPage) / double(kMebibyte);
+    state.counters["gbk_mib"] = double(gbkBytes) / double(kMebibyte);
+    state.counters["peak_above_start_mib"] = peakMib;
+    state.counters["peak_over_page"] = peakMib * double(kMebibyte) / double(kPage);
+  }
+  vorlane::RestoreHttpSettingsForTesting();
+}
+BENCHMARK(BM_FetchAndConvertHundredMebibytePage)
     ->Arg(0)
     ->Arg(1)
     ->Iterations(1)
