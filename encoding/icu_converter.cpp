@@ -35,9 +35,6 @@ void EncodeAsQuestionMark(const void* /*context*/, UConverterFromUnicodeArgs* ar
 // Output is made in pieces of this many units or bytes on the stack, then appended.
 constexpr std::size_t kPieceSize = 8192;
 
-// Room for the output after an overflow: double it, so that a long text grows in few steps.
-std::size_t GrownCapacity(std::size_t capacity) { return capacity * 2 + 64; }
-
 }  // namespace
 
 IcuConverter IcuConverter::Open(const char* name) {
@@ -102,30 +99,28 @@ std::size_t IcuConverter::MaxBytesFor(std::size_t unitCount) const {
 
 std::string IcuConverter::TranscodeFrom(IcuConverter& source, std::string_view bytes) {
   if (!converter_ || !source.converter_) return {};
-  // Sized for the common case of an output no longer than the input (UTF-8 to GBK never is).
-  std::string out(bytes.size() + 1, '\0');
+  // Room for the common case of an output no longer than the input (UTF-8 to GBK never is). It
+  // is only reserved, not filled: a page whose GBK form is shorter (Chinese text, a third
+  // shorter) never makes the rest of that room resident.
+  std::string out;
+  out.reserve(bytes.size() + 1);
+  std::array<char, kPieceSize> piece;
   std::array<UChar, 4096> pivot;
   UChar* pivotSource = pivot.data();
   UChar* pivotTarget = pivot.data();
   const char* input = bytes.data();
   const char* const inputEnd = input + bytes.size();
-  std::size_t written = 0;
   bool reset = true;
   for (;;) {
-    char* target = out.data() + written;
+    char* target = piece.data();
     UErrorCode error = U_ZERO_ERROR;
-    ucnv_convertEx(converter_.get(), source.converter_.get(), &target, out.data() + out.size(),
+    ucnv_convertEx(converter_.get(), source.converter_.get(), &target, piece.data() + piece.size(),
                    &input, inputEnd, pivot.data(), &pivotSource, &pivotTarget,
                    pivot.data() + pivot.size(), reset, true, &error);
-    written = static_cast<std::size_t>(target - out.data());
-    if (error == U_BUFFER_OVERFLOW_ERROR) {
-      out.resize(GrownCapacity(out.size()));
-      reset = false;  // go on from where the converters and the pivot buffer stopped
-      continue;
-    }
-    if (U_FAILURE(error)) return {};
-    out.resize(written);
-    return out;
+    if (error != U_BUFFER_OVERFLOW_ERROR && U_FAILURE(error)) return {};
+    out.append(piece.data(), static_cast<std::size_t>(target - piece.data()));
+    if (error != U_BUFFER_OVERFLOW_ERROR) return out;
+    reset = false;  // go on from where the converters and the pivot buffer stopped
   }
 }
 

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "harvest/harvest_listing_page.h"
 
+#include <utility>
+
 #include "encoding/code_page.h"
 #include "regex/regex_object.h"
 #include "web/web_request.h"
@@ -17,30 +19,54 @@ bool SearchAll(RegexObject& finder, std::string_view pattern, const Text& text) 
                        /*global=*/true, /*quoteMarker=*/true);
 }
 
-}  // namespace
-
-std::int32_t HarvestListingPage(const Text& listing, const SafePointCheck& safePoint,
-                                RowHandOver& rows) {
-  return HarvestListingPage(listing, safePoint, rows, FetchText);
+// Group 1 of every link in the listing, in page order, exactly as the page wrote it (a link is
+// not completed against the listing's address). They are taken out at once so that neither the
+// listing nor the finder's wide copy of it (twice its size) is held while the advertisements are
+// fetched.
+TextList LinkTargets(Text listing) {
+  RegexObject linkFinder;
+  if (!SearchAll(linkFinder, LinkPattern, listing)) return {};
+  Text().swap(listing);
+  const std::int32_t linkCount = linkFinder.MatchCount();
+  TextList targets;
+  targets.reserve(static_cast<std::size_t>(linkCount));
+  for (std::int32_t link = 1; link <= linkCount; ++link) {
+    targets.push_back(linkFinder.SubMatchText(link, 1));
+  }
+  return targets;
 }
 
-std::int32_t HarvestListingPage(const Text& listing, const SafePointCheck& safePoint,
-                                RowHandOver& rows, const PageFetch& fetch) {
-  RegexObject linkFinder;
+struct Contact {
+  Text name;
+  Text phone;
+};
+
+// The first contact block of an advertisement page (empty texts without one). The page and the
+// finder's copy of it are gone when it returns, before the next page is fetched.
+Contact ContactOf(Text detailText) {
   RegexObject contactFinder;
-  if (!SearchAll(linkFinder, LinkPattern, listing)) return 0;
-  const std::int32_t linkCount = linkFinder.MatchCount();
-  Text detailText;
-  for (std::int32_t link = 1; link <= linkCount; ++link) {
+  SearchAll(contactFinder, ContactPattern, detailText);
+  Text().swap(detailText);
+  return {contactFinder.SubMatchText(1, 1), contactFinder.SubMatchText(1, 2)};
+}
+
+}  // namespace
+
+std::int32_t HarvestListingPage(Text listing, const SafePointCheck& safePoint, RowHandOver& rows) {
+  return HarvestListingPage(std::move(listing), safePoint, rows, FetchText);
+}
+
+std::int32_t HarvestListingPage(Text listing, const SafePointCheck& safePoint, RowHandOver& rows,
+                                const PageFetch& fetch) {
+  const TextList links = LinkTargets(std::move(listing));
+  const auto linkCount = static_cast<std::int32_t>(links.size());
+  for (const Text& detailAddress : links) {
     if (safePoint()) return linkCount;
-    // The link goes to the request exactly as the page wrote it, without completing it.
-    const Text detailAddress = linkFinder.SubMatchText(link, 1);
-    detailText = Utf8ToAnsi(fetch(detailAddress));
-    SearchAll(contactFinder, ContactPattern, detailText);
-    const Text name = contactFinder.SubMatchText(1, 1);
-    const Text phone = contactFinder.SubMatchText(1, 2);
+    // The converted page replaces the fetched one at once: never both held during the search.
+    Text detailText = Utf8ToAnsi(fetch(detailAddress));
+    const Contact contact = ContactOf(std::move(detailText));
     if (safePoint()) return linkCount;
-    rows.AddRowAtTop(name, name, phone);
+    rows.AddRowAtTop(contact.name, contact.name, contact.phone);
   }
   return linkCount;
 }

@@ -36,12 +36,12 @@ using PageFetch = std::function<Text(const Text& url)>;
 // Fetches every advertisement linked from the GBK `listing` and adds one row per link at the top
 // of the result list: contact name, contact name, telephone (empty cells when the advertisement
 // cannot be fetched or has no contact block). Returns the number of links found. Returns early,
-// adding nothing more, once `safePoint` says the worker is to end.
-std::int32_t HarvestListingPage(const Text& listing, const SafePointCheck& safePoint,
-                                RowHandOver& rows);
+// adding nothing more, once `safePoint` says the worker is to end. The listing is taken by value
+// so that a worker can hand its page over and have it released once its links are out.
+std::int32_t HarvestListingPage(Text listing, const SafePointCheck& safePoint, RowHandOver& rows);
 
 // The same with the advertisement pages taken from `fetch`.
-std::int32_t HarvestListingPage(const Text& listing, const SafePointCheck& safePoint,
-                                RowHandOver& rows, const PageFetch& fetch);
+std::int32_t HarvestListingPage(Text listing, const SafePointCheck& safePoint, RowHandOver& rows,
+                                const PageFetch& fetch);
 
 }  // namespace vorlane

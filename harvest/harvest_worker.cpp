@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 
 #include "encoding/code_page.h"
 #include "harvest/harvest_listing_page.h"
@@ -38,13 +39,14 @@ void HarvestWorker(std::int32_t workerNumber, WorkerControl& control,
                    const HarvestContext& context) {
   const WorkerSafePointBinding binding(control);
   std::int32_t number = workerNumber;
-  Text listingText;
   for (;;) {
     if (control.WaitSafely(context.settings.pageWait)) return;
     const Text listingAddress = ListingPageUrl(context.settings.listingBaseUrl, number);
     if (WorkerSafePoint()) return;
-    listingText = Utf8ToAnsi(FetchText(listingAddress));
-    HarvestListingPage(listingText, WorkerSafePoint, context.rows);
+    // The previous page is gone before this one is fetched, and the fetched bytes before the
+    // search: a worker never holds two pages at once.
+    Text listingText = Utf8ToAnsi(FetchText(listingAddress));
+    HarvestListingPage(std::move(listingText), WorkerSafePoint, context.rows);
     // A stopped worker leaves the counter alone, so the workers still running skip no page.
     if (control.StopRequested()) return;
     number = DrawNextNumber(context.pageCounter);

@@ -16,9 +16,15 @@ namespace vorlane {
 
 namespace {
 
+// A worker asks for the same host again and again: the last host found valid on this thread is
+// not parsed again (a parse is a few allocations per request).
 bool IsValidHost(const Text& host) {
+  thread_local Text lastValidHost;
+  if (!host.empty() && host == lastValidHost) return true;
   CurlUrl url(curl_url());
-  return url && curl_url_set(url.get(), CURLUPART_HOST, host.c_str(), 0) == CURLUE_OK;
+  if (!url || curl_url_set(url.get(), CURLUPART_HOST, host.c_str(), 0) != CURLUE_OK) return false;
+  lastValidHost = host;
+  return true;
 }
 
 // A request line must stay one line of visible ASCII: control bytes, spaces and bytes from 0x7F
@@ -61,6 +67,14 @@ std::string CurlBypassList(const Text& bypass) {
 }
 
 bool IsHttpScheme(const std::string& scheme) { return scheme == "http" || scheme == "https"; }
+
+// A hop's URL is one that RequestUrl made or that libcurl's parser made absolute (a redirect's
+// target), so an http or https one starts with its scheme in lower case; anything else is parsed.
+std::string HopScheme(const std::string& url) {
+  if (url.starts_with("http://")) return "http";
+  if (url.starts_with("https://")) return "https";
+  return UrlScheme(url);
+}
 
 }  // namespace
 
@@ -130,14 +144,14 @@ bool HttpRequest::Send(const Text& headerBlock, const std::uint8_t* optionalData
   // Redirects are followed here rather than inside libcurl, so that each hop picks its proxy
   // by its own scheme: a proxy for http only must not carry an https hop.
   for (int redirects = 0;; ++redirects) {
-    const std::string scheme = UrlScheme(hop.url);
+    const std::string scheme = HopScheme(hop.url);
     hop.proxy = session_.proxies_.For(scheme);
     response_ = HttpResponse(settings.maxBodyBytes);
     const HttpHopResult result = PerformHttpHop(hop, settings, response_);
     cause_ = result.cause;
     if (!result.Completed()) return false;
     if (!followRedirects || redirects == kHttpMaxRedirects ||
-        !IsFollowableRedirect(result.status) || !IsHttpScheme(UrlScheme(result.redirectUrl))) {
+        !IsFollowableRedirect(result.status) || !IsHttpScheme(HopScheme(result.redirectUrl))) {
       return true;  // this response is the final one
     }
     const RedirectedVerb next = VerbAfterRedirect(result.status, hop.verb);

@@ -19,8 +19,9 @@
 // Inside: every request (and every redirect it follows) gets a new libcurl easy handle and a new
 // connection, closed when the exchange ends; only http and https are ever fetched; certificates
 // are checked against the system's store; at most 10 redirects; a stalled server is given up
-// after the time-outs of http_settings.h; a body is cut at 256 MiB; AbortAllTransfers ends every
-// transfer at once. Requests of any number of threads run side by side.
+// after the time-outs of http_settings.h; a body is cut at the cap of http_settings.h;
+// AbortAllTransfers ends every transfer at once. Requests of any number of threads run side by
+// side.
 namespace vorlane {
 
 // Request flags, with the values of the platform interface this layer stands in for, so that the
@@ -90,6 +91,10 @@ class HttpRequest {
 
   // How many body bytes the next reads can still deliver.
   std::size_t Available() const { return response_.Unread(); }
+
+  // What the reads would still deliver, in one piece and without a copy; the reads then deliver
+  // nothing more.
+  Bytes TakeBody() { return response_.TakeUnread(); }
 
   // The final response's raw header block (status line and header lines, each ending in
   // "\r\n", then an empty line) followed by a zero byte, when it fits into `length` bytes; then

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstring>
 #include <string_view>
+#include <utility>
 
 namespace vorlane {
 
@@ -71,9 +72,6 @@ namespace {
 // Far beyond any header block a caller can take (the request routine's buffer is 5000 bytes).
 constexpr std::size_t kMaxHeaderBlock = std::size_t{1} << 20;
 
-// An announced length is taken as a hint only up to here, so that a false one costs little.
-constexpr std::size_t kMaxReserve = std::size_t{16} << 20;
-
 std::string_view WithoutLineEnd(std::string_view line) {
   while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.remove_suffix(1);
   return line;
@@ -110,20 +108,30 @@ bool HttpResponse::AddHeaderLine(std::string_view line) {
   return !(stopAfterHead_ && headComplete_ && !IsInterimStatusLine(headerBlock_));
 }
 
+// The room made for an announced length is only address space until bytes arrive in it, so a
+// false announcement costs no memory; the cap keeps it bounded all the same.
 bool HttpResponse::AddBody(std::string_view bytes, std::size_t expectedSize) {
-  if (body_.empty() && expectedSize > 0) {
-    body_.reserve(std::min({expectedSize, maxBodyBytes_, kMaxReserve}));
-  }
+  if (body_.empty() && expectedSize > 0) body_.reserve(std::min(expectedSize, maxBodyBytes_));
   const std::size_t kept = std::min(maxBodyBytes_ - body_.size(), bytes.size());
-  body_.append(bytes.substr(0, kept));
+  body_.insert(body_.end(), bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(kept));
   return kept == bytes.size();
 }
 
 std::uint32_t HttpResponse::Read(std::uint8_t* buffer, std::uint32_t size) {
   const auto count = static_cast<std::uint32_t>(std::min<std::size_t>(size, Unread()));
-  std::memcpy(buffer, body_.data() + readOffset_, count);
+  if (count > 0) std::memcpy(buffer, body_.data() + readOffset_, count);
   readOffset_ += count;
   return count;
+}
+
+Bytes HttpResponse::TakeUnread() {
+  body_.erase(body_.begin(), body_.begin() + static_cast<std::ptrdiff_t>(readOffset_));
+  // Room made for an announced length that never came is given back, not handed on.
+  if (body_.capacity() - body_.size() > body_.size() / 8 + 4096) body_.shrink_to_fit();
+  Bytes rest = std::move(body_);
+  body_ = Bytes();
+  readOffset_ = 0;
+  return rest;
 }
 
 }  // namespace vorlane

@@ -45,7 +45,8 @@ class HttpResponse {
   bool StoppedAfterHead() const { return stopAfterHead_ && HeadComplete(); }
 
   // Keeps body bytes up to the cap; false when some had to be dropped. `expectedSize` is the
-  // announced length, if any: room for it (within reason) is made at once.
+  // announced length, if any: room for it (up to the cap) is made at once, so that a big page is
+  // not moved while it grows.
   bool AddBody(std::string_view bytes, std::size_t expectedSize = 0);
 
   // True once the block ran from a status line to its empty line.
@@ -56,13 +57,17 @@ class HttpResponse {
   std::uint32_t Read(std::uint8_t* buffer, std::uint32_t size);
   std::size_t Unread() const { return body_.size() - readOffset_; }
 
+  // The body not read yet, moved out in one piece: what reading to the end would give, without
+  // holding the page twice. Nothing is left to read afterwards.
+  Bytes TakeUnread();
+
  private:
   std::size_t maxBodyBytes_;
   std::string headerBlock_;
   bool headComplete_ = false;
   bool headOverflow_ = false;
   bool stopAfterHead_ = false;
-  std::string body_;
+  Bytes body_;
   std::size_t readOffset_ = 0;
 };
 

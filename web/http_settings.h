@@ -24,8 +24,13 @@ inline constexpr std::chrono::seconds kHttpStallTimeout{30};
 // A redirect loop ends after this many redirects (libcurl's own default is unlimited).
 inline constexpr int kHttpMaxRedirects = 10;
 
-// No page is this big: a larger body is cut here instead of exhausting memory.
-inline constexpr std::size_t kHttpMaxBodyBytes = std::size_t{256} << 20;
+// What real pages need, with room to spare: the site's listing and advertisement pages are about
+// 100 KB, and the largest documents served as one HTML page (single-page standards, long logs)
+// run to some 15 MiB. 64 MiB is four times that, so no ordinary page is ever cut. The cap is what
+// bounds a server that never stops sending: a worker holds a cut body about three times over
+// on its way to a row (the converted text, then the search's wide copy of it), so three workers
+// on endless bodies stay near 600 MiB instead of growing without end.
+inline constexpr std::size_t kHttpMaxBodyBytes = std::size_t{64} << 20;
 
 // What a transfer uses; the program always runs with the constants above and the system's
 // certificate store. Only tests change them, through the seams below.
@@ -44,7 +49,8 @@ HttpSettings CurrentHttpSettings();
 // seconds, at least 1).
 void SetHttpTimeoutsForTesting(std::chrono::milliseconds connect, std::chrono::seconds stall);
 
-// A lower body cap, so that the cut can be shown without serving 256 MiB.
+// Another body cap: a lower one shows the cut without serving 64 MiB, a higher one lets a
+// benchmark hold a bigger page whole.
 void SetMaxBodyBytesForTesting(std::size_t maxBodyBytes);
 
 // Trusts the certificates in this PEM file for https (a self-signed test server); the empty

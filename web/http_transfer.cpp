@@ -143,6 +143,16 @@ HttpHopResult Failed(CURLcode code) {
   return result;
 }
 
+// The calling thread's multi handle, which runs one transfer at a time. A new one per transfer
+// cost its hash tables and its wake-up socket pair every time (a few per cent of a worker's
+// processor time). It keeps no connection between transfers, since every transfer forbids
+// reuse: each request still has a connection of its own. Null when libcurl cannot make one.
+CURLM* ThreadMulti() {
+  thread_local CurlMulti multi;
+  if (!multi) multi.reset(curl_multi_init());
+  return multi.get();
+}
+
 CurlList MakeHeaderList(const std::vector<std::string>& lines) {
   CurlList list;
   for (const auto& line : lines) {
@@ -160,16 +170,16 @@ HttpHopResult PerformHttpHop(const HttpHop& hop, const HttpSettings& settings,
   // proxy that cannot be reached, and the request must not go round it.
   if (hop.proxy && hop.proxy->empty()) return Failed(CURLE_COULDNT_RESOLVE_PROXY);
   CurlEasy easy(curl_easy_init());
-  CurlMulti multi(curl_multi_init());
+  CURLM* const multi = ThreadMulti();
   CurlList headers = MakeHeaderList(hop.headerLines);
   BodySink sink{easy.get(), &response};
   if (!easy || !multi || (!headers && !hop.headerLines.empty())) return Failed(CURLE_FAILED_INIT);
   const CURLcode configured = Configure(easy.get(), hop, settings, headers.get(), response, sink);
   if (configured != CURLE_OK) return Failed(configured);
-  const CurlMultiAttachment attachment(multi.get(), easy.get());
+  const CurlMultiAttachment attachment(multi, easy.get());
   if (!attachment.Attached()) return Failed(CURLE_FAILED_INIT);
-  const AbortableTransfer abortable(multi.get());
-  const CURLcode code = RunToEnd(multi.get(), easy.get());
+  const AbortableTransfer abortable(multi);
+  const CURLcode code = RunToEnd(multi, easy.get());
   // A HEAD with a body is ended at its head on purpose: that is a whole response.
   const bool endedAtHead = code == CURLE_WRITE_ERROR && response.StoppedAfterHead();
   HttpHopResult result;

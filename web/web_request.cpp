@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "web/web_request.h"
 
+#include <array>
+
 #include "web/cookies.h"
 #include "web/http_layer.h"
 #include "web/text_ops.h"
@@ -33,6 +35,21 @@ std::uint32_t RequestFlags(bool cookiesSupplied, bool noRedirect, bool secure) {
   return flags;
 }
 
+Text RefererValue(const Text& url) {
+  Text value;
+  value.reserve(url.size());
+  for (const char c : url) {
+    if (c == '\r') {
+      value += "%0D";
+    } else if (c == '\n') {
+      value += "%0A";
+    } else {
+      value.push_back(c);
+    }
+  }
+  return value;
+}
+
 Text RequestHeaderBlock(const Text& extraHeaders, const Text& url, const Text& cookies) {
   Text block = extraHeaders;
   if (block.empty()) {
@@ -40,7 +57,7 @@ Text RequestHeaderBlock(const Text& extraHeaders, const Text& url, const Text& c
   } else if (FindText(block, "Accept:") == -1) {
     block += "\r\nAccept: */*";
   }
-  if (FindText(block, "Referer:") == -1) block += "\r\nReferer: " + url;
+  if (FindText(block, "Referer:") == -1) block += "\r\nReferer: " + RefererValue(url);
   if (FindText(block, "Accept-Language:") == -1) block += "\r\nAccept-Language: zh-cn";
   if (FindText(block, "Content-Type:") == -1) {
     block += "\r\nContent-Type: application/x-www-form-urlencoded";
@@ -55,31 +72,16 @@ Bytes RequestBody(const Text& postText, const Bytes& postBytes) {
 
 namespace {
 
-constexpr std::uint32_t kReadChunk = 1024;
 constexpr std::uint32_t kHeaderBufferSize = 5000;
-
-// Each read of up to 1024 bytes lands straight at the end of the body: the same bytes as reading
-// into a buffer of its own and appending them, without the extra copy.
-Bytes ReadWholeBody(HttpRequest& request) {
-  Bytes body;
-  body.reserve(request.Available() + kReadChunk);
-  for (;;) {
-    const std::size_t size = body.size();
-    body.resize(size + kReadChunk);
-    const std::uint32_t delivered = request.Read(body.data() + size, kReadChunk);
-    body.resize(size + delivered);
-    if (delivered == 0) return body;
-  }
-}
 
 // The buffer starts as 5000 spaces; a query that fails (nothing arrived, or a block that does
 // not fit) leaves it so.
 Text QueryHeaderText(const HttpRequest& request) {
-  Text buffer(kHeaderBufferSize, ' ');
+  std::array<char, kHeaderBufferSize> buffer;
   std::uint32_t length = kHeaderBufferSize;
-  request.QueryRawHeaders(buffer.data(), length);
-  const Text headers =
-      TextFromBytes(reinterpret_cast<const std::uint8_t*>(buffer.data()), buffer.size());
+  if (!request.QueryRawHeaders(buffer.data(), length)) return Text(kHeaderBufferSize, ' ');
+  // The block as the buffer holds it, up to its terminator (or a zero byte inside it).
+  const Text headers = TextFromBytes(reinterpret_cast<const std::uint8_t*>(buffer.data()), length);
   return ReplaceText(headers, "Set-Cookie", "Set-Cookie", true);
 }
 
@@ -116,7 +118,9 @@ Bytes WebRequest(const Text& url, int method, const Text& postText, Text* cookie
   const Bytes body = method == 0 ? Bytes() : RequestBody(postText, postBytes);
   // A failed send is not looked at: it shows as an empty body and an unfilled header buffer.
   request->Send(headerBlock, body.empty() ? nullptr : body.data(), body.size());
-  Bytes result = ReadWholeBody(*request);
+  // The layer has the whole body by now: reading it 1024 bytes at a time and appending each
+  // chunk gives exactly these bytes, but would hold the page twice.
+  Bytes result = request->TakeBody();
   const Text headers = QueryHeaderText(*request);
 
   request.reset();

@@ -34,6 +34,10 @@ Text RequestProxyName(const Text& proxy, bool secure);
 
 std::uint32_t RequestFlags(bool cookiesSupplied, bool noRedirect, bool secure);
 
+// The address as a Referer value: CR and LF percent-encoded, as in the request target, so that
+// no byte of an address can end the header line and start one of its own.
+Text RefererValue(const Text& url);
+
 // The extra headers with every missing default added, in order; then the supplied cookies.
 Text RequestHeaderBlock(const Text& extraHeaders, const Text& url, const Text& cookies);
 

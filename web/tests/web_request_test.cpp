@@ -137,6 +137,40 @@ TEST_F(WebRequestTest, ExtraHeadersAndCookiesShapeTheBlock) {
   }
 }
 
+TEST_F(WebRequestTest, NoByteOfTheAddressEndsAHeaderLine) {
+  // Pages with carriage-return line ends give links holding CR or LF; a hostile one can try to
+  // smuggle a header line, or a whole second request, through the Referer line.
+  struct Case {
+    const char* what;
+    std::string afterPage;  // the address is server_.Url("/page") followed by this
+    std::string sentAfterPage;
+  };
+  const Case cases[] = {
+      {"CR LF and a header line", "?a\r\nX-Evil: 1", "?a%0D%0AX-Evil: 1"},
+      {"a bare carriage return", "?a\rX-Evil: 1", "?a%0DX-Evil: 1"},
+      {"a bare line feed", "?a\nX-Evil: 1", "?a%0AX-Evil: 1"},
+      {"an empty line and a second request", "?a\r\n\r\nGET /x HTTP/1.1\r\nX-Evil: 1",
+       "?a%0D%0A%0D%0AGET /x HTTP/1.1%0D%0AX-Evil: 1"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    server_.ClearRequests();
+    const Text url = server_.Url("/page") + c.afterPage;
+    const Bytes body = WebRequest(url);
+    EXPECT_EQ(AsString(body), kPage);  // the request still goes out
+    const ReceivedRequest request = OnlyRequest();
+    std::string target = "/page" + c.sentAfterPage;
+    for (std::size_t space; (space = target.find(' ')) != std::string::npos;) {
+      target.replace(space, 1, "%20");  // the request target encodes spaces as well
+    }
+    EXPECT_EQ(request.requestLine, "GET " + target + " HTTP/1.1");
+    // The raw header lines as they arrived: the address stays inside the Referer line.
+    EXPECT_EQ(request.headerBlock, HostLine() + kAgentLine + "Accept: */*\r\n" +
+                                       DefaultsAfterAccept(server_.Url("/page") + c.sentAfterPage));
+    EXPECT_EQ(request.HeaderCount("X-Evil"), 0u);
+  }
+}
+
 TEST(RequestAgentTest, TakesTheAgentFromAUserAgentLine) {
   struct Case {
     Text extraHeaders;
