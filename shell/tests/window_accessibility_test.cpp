@@ -102,7 +102,8 @@ void WindowAccessibilityTest::everyControlOfTheWindowIsNamed() {
 }
 
 // The titles are the header's cells, and every cell reads as the text the list shows, the newest
-// row first.
+// row first. The header cells are read as a screen reader walks the list, as its children: the
+// ones a cell hands out are never freed by this Qt.
 void WindowAccessibilityTest::listReadsAsItsColumnTitlesAndCells() {
   vorlane::ResultList& results = window_->Results();
   for (const char* name : {kGbkZhang, kGbkLi}) {
@@ -122,6 +123,13 @@ void WindowAccessibilityTest::listReadsAsItsColumnTitlesAndCells() {
   QCOMPARE(table->columnDescription(1), QStringLiteral("联系人"));
   QCOMPARE(table->columnDescription(2), QStringLiteral("联系方式"));
 
+  QStringList titles;
+  for (int child = 0; child < list->childCount(); ++child) {
+    const QAccessibleInterface* element = list->child(child);
+    if (element->role() == QAccessible::ColumnHeader) titles << Name(element);
+  }
+  QCOMPARE(titles, (QStringList{QString(), QStringLiteral("联系人"), QStringLiteral("联系方式")}));
+
   struct Cell {
     int row;
     int column;
@@ -136,10 +144,6 @@ void WindowAccessibilityTest::listReadsAsItsColumnTitlesAndCells() {
     QAccessibleTableCellInterface* position = cell->tableCellInterface();
     QCOMPARE(position->rowIndex(), expected.row);
     QCOMPARE(position->columnIndex(), expected.column);
-    const QList<QAccessibleInterface*> titles = position->columnHeaderCells();
-    QCOMPARE(titles.size(), 1);
-    QCOMPARE(titles.first()->role(), QAccessible::ColumnHeader);
-    QCOMPARE(Name(titles.first()), table->columnDescription(expected.column));
   }
 }
 
