@@ -20,7 +20,8 @@ string(JOIN "\n" CPACK_PACKAGE_DESCRIPTION
   "The site is fixed when the program is built: this package harvests"
   "${VORLANE_LISTING_HOST}.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
-# Debug information stays in the build folder; the package carries the stripped program.
+# Debug information stays in the build folder; the package carries the program stripped as Debian
+# strips it (packaging/ removes the sections that CMake's strip leaves).
 set(CPACK_STRIP_FILES ON)
 
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
@@ -29,6 +30,8 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://bbs.vorlane.example/")
 # Dependencies are the packages of the libraries the program links, as dpkg-shlibdeps finds them.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# Qt's SVG plugins draw the scalable icon at any size; without them the icon theme's PNGs serve.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS libqt6svg6)
 set(CPACK_DEBIAN_COMPRESSION_TYPE xz)
 
 # A source archive holds the repository's files, not build folders or editor caches.

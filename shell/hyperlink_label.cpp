@@ -7,6 +7,8 @@
 #include <QUrl>
 #include <memory>
 
+#include "shell/accessible_widgets.h"
+
 // GIO's headers name a field `signals`, which Qt defines as a keyword macro.
 #pragma push_macro("signals")
 #undef signals
@@ -51,6 +53,7 @@ bool OpenFileWithDesktop(const std::string& path) {
 
 HyperlinkLabel::HyperlinkLabel(const QString& text, std::string target, QWidget* parent)
     : QLabel(text, parent), target_(std::move(target)), opener_(OpenAddress) {
+  InstallAccessibleWidgets();
   setTextFormat(Qt::PlainText);
   setFocusPolicy(Qt::NoFocus);
   setCursor(Qt::PointingHandCursor);
@@ -64,12 +67,15 @@ HyperlinkLabel::HyperlinkLabel(const QString& text, std::string target, QWidget*
 
 void HyperlinkLabel::SetOpener(Opener opener) { opener_ = std::move(opener); }
 
+void HyperlinkLabel::Follow() {
+  if (opener_) opener_(target_);
+}
+
 // A click is a press and a release over the text, with the left button.
 void HyperlinkLabel::mouseReleaseEvent(QMouseEvent* event) {
   QLabel::mouseReleaseEvent(event);
-  if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) &&
-      opener_) {
-    opener_(target_);
+  if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) {
+    Follow();
   }
 }
 

@@ -21,7 +21,7 @@ bool OpenWithWebPageHandler(const std::string& address);
 bool OpenFileWithDesktop(const std::string& path);
 
 // A label showing its text as a link; a click opens its target address. It never takes the
-// keyboard focus.
+// keyboard focus; assistive technology sees it as a link (AccessibleHyperlink).
 class HyperlinkLabel final : public QLabel {
   Q_OBJECT
 
@@ -34,6 +34,9 @@ class HyperlinkLabel final : public QLabel {
 
   // How the target is opened; OpenAddress unless replaced.
   void SetOpener(Opener opener);
+
+  // Opens the target, as a click does.
+  void Follow();
 
  protected:
   void mouseReleaseEvent(QMouseEvent* event) override;

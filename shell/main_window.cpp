@@ -8,6 +8,8 @@
 #include <QScreen>
 #include <QShortcut>
 
+#include "shell/accessible_widgets.h"
+#include "shell/desktop_identity.h"
 #include "shell/hyperlink_label.h"
 #include "shell/result_list_model.h"
 #include "shell/result_list_view.h"
@@ -51,6 +53,7 @@ void Run(const std::function<void()>& handler) {
 }  // namespace
 
 MainWindow::MainWindow(QWidget* parent) : QWidget(parent) {
+  InstallAccessibleWidgets();
   SetUpFrame();
   CreateControls();
   CreateComponents();
@@ -61,12 +64,14 @@ MainWindow::MainWindow(QWidget* parent) : QWidget(parent) {
 
 MainWindow::~MainWindow() { CloseRowHandOver(); }
 
-// Fixed size with a close box only; the dialog colour and the desktop's GUI font.
+// Fixed size with a close box only; the dialog colour and the desktop's GUI font; the icon the
+// desktop's menu shows for the program.
 void MainWindow::SetUpFrame() {
   setObjectName(QStringLiteral("MainWindow"));
   setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                  Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
   setWindowTitle(Caption());
+  setWindowIcon(ProgramIcon());
   setFixedSize(kClientWidth, kClientHeight);
   setFont(QFontDatabase::systemFont(QFontDatabase::GeneralFont));
   QPalette colours = palette();
@@ -82,6 +87,8 @@ void MainWindow::CreateControls() {
   model_ = new ResultListModel(this);
   list_ = new ResultListView(model_, this);
   list_->setObjectName(QStringLiteral("超级列表框1"));
+  // The list shows no text of its own; a screen reader names it by what it holds.
+  list_->setAccessibleName(QStringLiteral("采集结果"));
   list_->setGeometry(0, 0, 320, 272);
 
   startButton_ = AddButton(QStringLiteral("按钮_线程替换"), QStringLiteral("开始采集"), 9);

@@ -13,6 +13,7 @@
 #include "export/on_export_clicked.h"
 #include "harvest/collection_control.h"
 #include "harvest/harvest_worker.h"
+#include "shell/desktop_identity.h"
 #include "shell/hyperlink_label.h"
 #include "shell/main_window.h"
 #include "web/http_lifecycle.h"
@@ -139,6 +140,8 @@ int RunProgram(const ProgramSettings& settings, const std::function<void(MainWin
   char name[] = "vorlane";
   char* argv[] = {name, nullptr};
   QApplication application(argc, argv);
+  // Before the window exists, so that the desktop matches it to the menu entry from the start.
+  ClaimDesktopEntry();
 
   MainWindow window;
   ProgramWiring wiring = WireProgram(window, settings);

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Builds the Debian package from a build folder, checks what it holds and what its control fields
-# say, validates its desktop entry and AppStream metadata as installed, then unpacks it and runs the
-# unpacked program on a virtual X screen: its window must come up and close on Esc.
+# say, has lintian check it (any tag fails), validates its desktop entry and AppStream metadata as
+# installed, then unpacks it and runs the unpacked program on a virtual X screen: its window must
+# come up as the desktop entry's, with its icon, and close on Esc.
 #
-# Usage: package_test.sh BUILD_DIR VERSION CPACK
+# Usage: package_test.sh BUILD_DIR VERSION CPACK LISTING_HOST
 # Qt's offscreen platform takes no input from outside the process, so the window runs on Xvfb
 # (a screen in memory) through Qt's X11 platform, where xdotool types a real Esc key.
 set -euo pipefail
@@ -11,6 +12,7 @@ set -euo pipefail
 build=$1
 version=$2
 cpack=$3
+listing_host=$4
 app_id=example.vorlane.Vorlane
 
 fail() {
@@ -39,10 +41,13 @@ build_package() {
   [ -f "$deb" ] || { ls -l "$work/out" >&2; fail "no $(basename "$deb")"; }
 }
 
-# Exactly the program and its desktop files, owned by root, with the usual modes.
+# Exactly the program, its desktop files and its documents, owned by root, with the usual modes.
 check_contents() {
   local expected actual size
   expected="-rwxr-xr-x ./usr/bin/vorlane
+-rw-r--r-- ./usr/share/man/man1/vorlane.1.gz
+-rw-r--r-- ./usr/share/doc/vorlane/copyright
+-rw-r--r-- ./usr/share/doc/vorlane/changelog.gz
 -rw-r--r-- ./usr/share/applications/$app_id.desktop
 -rw-r--r-- ./usr/share/metainfo/$app_id.metainfo.xml
 -rw-r--r-- ./usr/share/icons/hicolor/scalable/apps/$app_id.svg"
@@ -71,6 +76,21 @@ check_control_fields() {
                  'libcurl4 \(>=' 'libicu[0-9]+ \(>=' 'libpcre2-16-0 \(>='; do
     grep -Eq "(^|, )$library" <<<"$depends" || fail "Depends lacks ${library%% *}: $depends"
   done
+  grep -q "$listing_host" <<<"$(dpkg-deb -f "$deb" Description)" ||
+    fail "the description does not name the site $listing_host"
+}
+
+# Debian's own checker, with every tag shown (info, pedantic and experimental ones too): any tag
+# fails. Its notice about running as root goes to stderr and is no tag.
+run_lintian() {
+  local status=0
+  lintian --info --display-info --display-experimental --pedantic \
+    --fail-on error,warning,info,pedantic,experimental "$deb" >"$work/lintian.log" \
+    2>"$work/lintian.err" || status=$?
+  if [ "$status" -ne 0 ] || [ -s "$work/lintian.log" ]; then
+    cat "$work/lintian.log" "$work/lintian.err" >&2
+    fail "lintian has tags for $(basename "$deb") (status $status)"
+  fi
 }
 
 # The unpacked files as installed: valid entry and metadata that name each other, an icon for the
@@ -95,6 +115,22 @@ check_installed_files() {
       fail "$(basename "$(dirname "$(dirname "$png")")") icon is not a ${size}x$size PNG"
   done
   ! readelf -S "$root/usr/bin/vorlane" | grep -q '\.debug_info' || fail "the program is not stripped"
+  check_documents "$root"
+}
+
+# The manual page renders without a complaint and names the site this build harvests; the
+# changelog's latest entry is this version.
+check_documents() {
+  local root=$1 page latest
+  page=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -E UTF-8 -l "$root/usr/share/man/man1/vorlane.1.gz" \
+    2>"$work/man.err") || fail "man cannot render vorlane(1)"
+  [ ! -s "$work/man.err" ] || { cat "$work/man.err" >&2; fail "man warns about vorlane(1)"; }
+  grep -q "^NAME" <<<"$page" || fail "vorlane(1) has no NAME section"
+  grep -Fq "$listing_host" <<<"$page" || fail "vorlane(1) does not name the site $listing_host"
+  grep -Fq "采集的数据.xls" <<<"$page" || fail "vorlane(1) does not say where the export is saved"
+  zcat "$root/usr/share/doc/vorlane/changelog.gz" >"$work/changelog"
+  latest=$(dpkg-parsechangelog --file "$work/changelog" --show-field Version)
+  [ "$latest" = "$version" ] || fail "the changelog's latest entry is $latest, not $version"
 }
 
 start_screen() {
@@ -114,12 +150,14 @@ entry_value() {
   sed -n "s/^$1=//p" "$work/root/usr/share/applications/$app_id.desktop"
 }
 
-# The window comes up with the caption whose name the entry shows in Chinese and with the window
-# class the entry claims; Esc (a real key press) closes it and the program ends cleanly.
+# The window comes up with the caption whose name the entry shows in Chinese, with the window
+# class the entry claims and with an icon of its own for window lists (the unpacked icon theme
+# stands in for the installed one); Esc (a real key press) closes it and the program ends cleanly.
 run_unpacked_program() {
-  local window title class status
+  local window title class icon status
   mkdir -m 700 "$work/home" "$work/runtime"
   HOME=$work/home XDG_RUNTIME_DIR=$work/runtime QT_QPA_PLATFORM=xcb \
+    XDG_DATA_DIRS="$work/root/usr/share:${XDG_DATA_DIRS:-/usr/local/share:/usr/share}" \
     "$work/root/usr/bin/vorlane" >"$work/program.log" 2>&1 &
   program_pid=$!
   window=$(timeout 30 xdotool search --sync --onlyvisible --pid "$program_pid" | head -n 1) ||
@@ -130,6 +168,8 @@ run_unpacked_program() {
   class=$(xprop -id "$window" WM_CLASS)
   [[ "$class" == *"\"$(entry_value StartupWMClass)\""* ]] ||
     fail "StartupWMClass does not match the window's $class"
+  icon=$(xprop -id "$window" -notype _NET_WM_ICON | grep -a -o 'Icon ([0-9]* x [0-9]*)' || true)
+  grep -Fxq 'Icon (32 x 32)' <<<"$icon" || fail "the window has no 32x32 icon: ${icon:-none}"
   kill -0 "$program_pid" 2>/dev/null || fail "the program ended before Esc"
 
   timeout 10 xdotool windowfocus --sync "$window" || fail "the window did not take the focus"
@@ -148,6 +188,7 @@ run_unpacked_program() {
 build_package
 check_contents
 check_control_fields
+run_lintian
 check_installed_files
 start_screen
 run_unpacked_program

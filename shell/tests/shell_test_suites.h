@@ -3,6 +3,8 @@
 
 // Each test class of the shell, run one after another by the one test program.
 int RunMainWindowTest(int argc, char** argv);
+int RunDesktopIdentityTest(int argc, char** argv);
+int RunWindowAccessibilityTest(int argc, char** argv);
 int RunResultListModelTest(int argc, char** argv);
 int RunWindowRowHandOverTest(int argc, char** argv);
 int RunAddressOpenerTest(int argc, char** argv);

@@ -14,6 +14,8 @@ struct Suite {
 
 constexpr Suite kSuites[] = {
     {"MainWindowTest", RunMainWindowTest},
+    {"DesktopIdentityTest", RunDesktopIdentityTest},
+    {"WindowAccessibilityTest", RunWindowAccessibilityTest},
     {"ResultListModelTest", RunResultListModelTest},
     {"WindowRowHandOverTest", RunWindowRowHandOverTest},
     {"AddressOpenerTest", RunAddressOpenerTest},
