@@ -13,6 +13,9 @@ namespace {
 
 constexpr char32_t kLastCodePoint = 0x10FFFF;
 constexpr std::size_t kMaxRe2Repeat = 1000;  // RE2 rejects larger counts
+// RE2's work per match grows with the number of groups (each search copies and sorts them):
+// patterns with more stay with the backtracking engine, whose work per match does not.
+constexpr std::size_t kMaxRe2Groups = 32;
 
 struct Range {
   char32_t lo;
@@ -346,6 +349,7 @@ class Re2Translator {
     CommitItem();
     groups_.push_back({});
     if (capturing) {
+      if (++capturingGroups_ > kMaxRe2Groups) return false;
       out_.push_back('(');
     } else {
       at_ += 2;
@@ -440,6 +444,7 @@ class Re2Translator {
   std::vector<Group> groups_{Group{}};
   Last last_ = Last::kNothing;
   bool lastNullable_ = false;
+  std::size_t capturingGroups_ = 0;
 };
 
 }  // namespace

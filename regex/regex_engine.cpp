@@ -78,6 +78,11 @@ int MatchFrom(const CompiledPattern& compiled, pcre2_match_data* matchData,
   return rc;
 }
 
+RegexEngine::SubjectKind KindOf(std::u16string_view subject) {
+  return IsWellFormedUtf16(subject) ? RegexEngine::SubjectKind::kWellFormed
+                                    : RegexEngine::SubjectKind::kLoneSurrogates;
+}
+
 // Relaxed: set once before any search, and a stale value is still a valid limit.
 std::atomic<std::int64_t> defaultBudgetNs{
     std::chrono::nanoseconds(RegexEngine::kSearchBudget).count()};
@@ -130,10 +135,21 @@ const CompiledPattern* RegexEngine::CompiledFor(SubjectKind kind) {
   return slot.get();
 }
 
-// Null when RE2 does not run this pattern; asked of the thread's cache once per pattern set.
-const LinearPattern* RegexEngine::LinearFor() {
+// RE2's code for a search of `subject`, null when RE2 does not run it: it needs well-formed text,
+// and with multiline anchors text without carriage returns. The thread's cache is asked once per
+// pattern set.
+const LinearPattern* RegexEngine::LinearFor(std::u16string_view subject, SubjectKind kind) {
+  if (choice_ != EngineChoice::kLinearWherePossible || kind != SubjectKind::kWellFormed) {
+    return nullptr;
+  }
   if (!linear_) linear_ = LinearPatternCache::ForThisThread().Get(pattern_, SyntaxOptions());
-  return linear_ && linear_->re2 ? linear_.get() : nullptr;
+  if (!linear_ || !linear_->re2) return nullptr;
+  if (linear_->lineAnchors && subject.find(u'\r') != std::u16string_view::npos) return nullptr;
+  return linear_.get();
+}
+
+bool RegexEngine::SearchesInLinearTime(std::u16string_view subject) {
+  return LinearFor(subject, KindOf(subject)) != nullptr;
 }
 
 std::uint32_t RegexEngine::SyntaxOptions() const {
@@ -144,19 +160,13 @@ std::uint32_t RegexEngine::SyntaxOptions() const {
 }
 
 // Calls onMatch with the offsets of each match (start and end of the match, then of each group);
-// onMatch returns false to stop the search. RE2 runs wherever it can; it needs well-formed text,
-// and with multiline anchors text without carriage returns.
+// onMatch returns false to stop the search. RE2 runs wherever it can.
 std::optional<RegexEngine::SearchRun> RegexEngine::ForEachMatch(std::u16string_view subject,
                                                                 const MatchSink& onMatch) {
-  const SubjectKind kind =
-      IsWellFormedUtf16(subject) ? SubjectKind::kWellFormed : SubjectKind::kLoneSurrogates;
-  if (choice_ == EngineChoice::kLinearWherePossible && kind == SubjectKind::kWellFormed) {
-    const LinearPattern* linear = LinearFor();
-    if (linear != nullptr &&
-        !(linear->lineAnchors && subject.find(u'\r') != std::u16string_view::npos)) {
-      const bool complete = ForEachLinearMatch(*linear, subject, global_, onMatch);
-      return SearchRun{linear->groupCount, complete};
-    }
+  const SubjectKind kind = KindOf(subject);
+  if (const LinearPattern* linear = LinearFor(subject, kind)) {
+    const bool complete = ForEachLinearMatch(*linear, subject, global_, onMatch);
+    return SearchRun{linear->groupCount, complete};
   }
   return ForEachBacktrackingMatch(subject, kind, onMatch);
 }
@@ -232,7 +242,8 @@ std::shared_ptr<const MatchCollection> RegexEngine::Search(
   });
   // Matches found before a limit are complete; only a search that found none fails.
   if (!run || (!run->complete && offsets.empty())) return nullptr;
-  return MatchCollection::Make(std::move(input), run->groupCount, std::move(offsets));
+  return MatchCollection::Make(std::move(input), run->groupCount, std::move(offsets),
+                               run->complete);
 }
 
 std::optional<std::u16string> RegexEngine::Replaced(std::u16string_view input,

@@ -50,6 +50,9 @@ class RegexEngine {
   // Which engine searches: RE2 for every pattern it can run (the program's choice), or PCRE2 for
   // all, so that the two can be held against each other.
   enum class EngineChoice { kLinearWherePossible, kBacktrackingOnly };
+  // Which code a subject needs: PCRE2 compiles a pattern differently for text with lone
+  // surrogates, which RE2 does not search at all.
+  enum class SubjectKind { kWellFormed, kLoneSurrogates };
 
   // What every engine made after this call starts with. For fuzzing, where limits far below the
   // program's let the fuzzer try many more inputs in the time that a few hostile ones would take.
@@ -78,12 +81,14 @@ class RegexEngine {
   // `input` is searched as the empty text.
   std::shared_ptr<const MatchCollection> Execute(std::shared_ptr<const std::u16string> input);
 
+  // Whether a search of `subject` with the pattern and settings as they are runs in RE2.
+  bool SearchesInLinearTime(std::u16string_view subject);
+
   // `input` with the matches replaced by `replacement`, whose $ references are expanded;
   // nullopt when the pattern is rejected or a limit cut the search short.
   std::optional<std::u16string> Replace(std::u16string_view input, std::u16string_view replacement);
 
  private:
-  enum class SubjectKind { kWellFormed, kLoneSurrogates };
 
   // How a search went: the pattern's number of groups, and whether every match was found (not
   // cut short by a limit or by the caller).
@@ -94,7 +99,7 @@ class RegexEngine {
 
   void ForgetCompiled();
   const CompiledPattern* CompiledFor(SubjectKind kind);
-  const LinearPattern* LinearFor();
+  const LinearPattern* LinearFor(std::u16string_view subject, SubjectKind kind);
   std::uint32_t SyntaxOptions() const;
   // Nullopt when the pattern does not compile.
   std::optional<SearchRun> ForEachMatch(std::u16string_view subject, const MatchSink& onMatch);

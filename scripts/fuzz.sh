@@ -13,7 +13,7 @@
 # parallelism (default: the number of processors).
 set -uo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-all_targets=(text_ops url_cookies code_page regex xls_writer http_data harvest)
+all_targets=(text_ops url_cookies code_page regex regex_engines xls_writer http_data harvest)
 
 seconds=${1:-}
 if ! [[ $seconds =~ ^[0-9]+$ ]]; then

@@ -310,16 +310,27 @@ INSTANTIATE_TEST_SUITE_P(Patterns, EngineRejects,
                                            u"^*", u"a$+", u"\\C", u"(?<=a+)b",
                                            std::u16string(1, u'\xd800')));
 
-TEST(EngineLimits, RunawayBacktrackingIsAFailedSearch) {
-  RegexEngine engine;
-  Apply(engine, u"(a+)+$", {});
+// Nested repetition that a backtracking engine tries every way before it fails: PCRE2 stops at
+// its match limit and, having found nothing, fails; RE2 runs it in linear time and finds that
+// nothing matches. Either way the engine is still usable afterwards.
+TEST(EngineLimits, RunawayBacktrackingStopsAtTheMatchLimitOrRunsInLinearTime) {
   const std::u16string subject = std::u16string(40, u'a') + u"b";
-  EXPECT_EQ(engine.Execute(subject), nullptr);
-  EXPECT_EQ(engine.Replace(subject, u"x"), std::nullopt);
-  // The engine is still usable afterwards.
-  engine.SetPattern(u"b$");
-  ASSERT_NE(engine.Execute(subject), nullptr);
-  EXPECT_EQ(engine.Execute(subject)->Count(), 1);
+  for (const auto choice : {RegexEngine::EngineChoice::kBacktrackingOnly,
+                            RegexEngine::EngineChoice::kLinearWherePossible}) {
+    const bool backtracking = choice == RegexEngine::EngineChoice::kBacktrackingOnly;
+    RegexEngine engine;
+    engine.SetEngineChoice(choice);
+    Apply(engine, u"(a+)+$", {});
+    const auto matches = engine.Execute(subject);
+    EXPECT_EQ(matches == nullptr, backtracking);
+    if (matches) {
+      EXPECT_EQ(matches->Count(), 0);
+    }
+    EXPECT_EQ(engine.Replace(subject, u"x").has_value(), !backtracking);
+    engine.SetPattern(u"b$");
+    ASSERT_NE(engine.Execute(subject), nullptr);
+    EXPECT_EQ(engine.Execute(subject)->Count(), 1);
+  }
 }
 
 // Deep enough to run out of JIT stack, so the interpreter takes over, for well-formed text and
