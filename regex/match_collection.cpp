@@ -7,8 +7,8 @@
 namespace vorlane {
 
 std::shared_ptr<const MatchCollection> MatchCollection::Make(
-    std::shared_ptr<const std::u16string> subject, int groupCount,
-    std::vector<std::size_t> offsets, bool complete) {
+    std::shared_ptr<const std::u16string> subject, int groupCount, std::vector<std::size_t> offsets,
+    bool complete) {
   if (!subject) subject = std::make_shared<const std::u16string>();
   return std::shared_ptr<const MatchCollection>(new MatchCollection(
       std::move(subject), groupCount < 0 ? 0 : groupCount, std::move(offsets), complete));

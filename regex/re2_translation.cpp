@@ -36,13 +36,20 @@ struct ClassEscape {
 
 std::optional<ClassEscape> ClassEscapeOf(char16_t letter) {
   switch (letter) {
-    case u'd': return ClassEscape{kDigits, false, false};
-    case u'D': return ClassEscape{kDigits, true, false};
-    case u'w': return ClassEscape{kWordCharacters, false, true};
-    case u'W': return ClassEscape{kWordCharacters, true, true};
-    case u's': return ClassEscape{kSpaces, false, false};
-    case u'S': return ClassEscape{kSpaces, true, false};
-    default: return std::nullopt;
+    case u'd':
+      return ClassEscape{kDigits, false, false};
+    case u'D':
+      return ClassEscape{kDigits, true, false};
+    case u'w':
+      return ClassEscape{kWordCharacters, false, true};
+    case u'W':
+      return ClassEscape{kWordCharacters, true, true};
+    case u's':
+      return ClassEscape{kSpaces, false, false};
+    case u'S':
+      return ClassEscape{kSpaces, true, false};
+    default:
+      return std::nullopt;
   }
 }
 
@@ -70,8 +77,7 @@ constexpr Range kCaselessBlocks[] = {
     {0xAC00, 0xD7A3},  // Hangul syllables
     {0xF900, 0xFAFF},  // CJK compatibility ideographs
     {0xFF01, 0xFF20},  // full-width punctuation and digits (the letters have cases)
-    {0xFF3B, 0xFF40},
-    {0xFF5B, 0xFF65},
+    {0xFF3B, 0xFF40}, {0xFF5B, 0xFF65},
 };
 
 // Whether both engines fold every character of lo..hi alike: ASCII, or one caseless block.
@@ -188,13 +194,23 @@ class Re2Translator {
   // A character escape valid in and outside classes; the cursor stands after the backslash.
   std::optional<char32_t> TakeCharacterEscape() {
     switch (Peek(0)) {
-      case u'n': ++at_; return U'\n';
-      case u'r': ++at_; return U'\r';
-      case u't': ++at_; return U'\t';
-      case u'f': ++at_; return U'\f';
+      case u'n':
+        ++at_;
+        return U'\n';
+      case u'r':
+        ++at_;
+        return U'\r';
+      case u't':
+        ++at_;
+        return U'\t';
+      case u'f':
+        ++at_;
+        return U'\f';
       case u'x':
-      case u'u': return TakeHexEscape();
-      default: break;
+      case u'u':
+        return TakeHexEscape();
+      default:
+        break;
     }
     if (!IsAsciiPunctuation(Peek(0))) return std::nullopt;
     return pattern_[at_++];
@@ -234,15 +250,21 @@ class Re2Translator {
   bool Step() {
     const char16_t c = pattern_[at_];
     switch (c) {
-      case u'\\': return Escape();
-      case u'[': return BracketClass();
-      case u'(': return OpenGroup();
-      case u')': return CloseGroup();
-      case u'|': return Alternative();
+      case u'\\':
+        return Escape();
+      case u'[':
+        return BracketClass();
+      case u'(':
+        return OpenGroup();
+      case u')':
+        return CloseGroup();
+      case u'|':
+        return Alternative();
       case u'*':
       case u'+':
       case u'?':
-      case u'{': return Quantifier();
+      case u'{':
+        return Quantifier();
       case u'.':
         ++at_;
         Class(std::span<const Range>(kLineFeed), true, false);
@@ -424,7 +446,7 @@ class Re2Translator {
       min = c == u'+' ? 1 : 0;
       if (c == u'?') max = 1;
     }
-    if (Peek(0) == u'?') ++at_;       // lazy
+    if (Peek(0) == u'?') ++at_;         // lazy
     if (Peek(0) == u'+') return false;  // possessive
     if (lastNullable_ && (!max || *max > 1)) return false;
     for (std::size_t i = start; i < at_; ++i) out_.push_back(static_cast<char>(pattern_[i]));

@@ -235,11 +235,12 @@ std::shared_ptr<const MatchCollection> RegexEngine::Search(
   const std::size_t maxSlots = limits_.memoryCap / sizeof(std::size_t);
   if (!input) input = std::make_shared<const std::u16string>();
   std::vector<std::size_t> offsets;
-  const std::optional<SearchRun> run = ForEachMatch(*input, [&](std::span<const std::size_t> match) {
-    if (match.size() > maxSlots - offsets.size()) return false;
-    offsets.insert(offsets.end(), match.begin(), match.end());
-    return true;
-  });
+  const std::optional<SearchRun> run =
+      ForEachMatch(*input, [&](std::span<const std::size_t> match) {
+        if (match.size() > maxSlots - offsets.size()) return false;
+        offsets.insert(offsets.end(), match.begin(), match.end());
+        return true;
+      });
   // Matches found before a limit are complete; only a search that found none fails.
   if (!run || (!run->complete && offsets.empty())) return nullptr;
   return MatchCollection::Make(std::move(input), run->groupCount, std::move(offsets),
@@ -251,16 +252,15 @@ std::optional<std::u16string> RegexEngine::Replaced(std::u16string_view input,
   const std::size_t maxUnits = limits_.memoryCap / sizeof(char16_t);
   std::u16string out;
   std::size_t copied = 0;
-  const std::optional<SearchRun> run =
-      ForEachMatch(input, [&](std::span<const std::size_t> match) {
-        const std::size_t start = std::max(match[0], copied);
-        if (!AppendWithin(out, input.substr(copied, start - copied), maxUnits) ||
-            !AppendReplacement(out, replacement, input, match, maxUnits)) {
-          return false;
-        }
-        copied = std::max(match[1], start);
-        return true;
-      });
+  const std::optional<SearchRun> run = ForEachMatch(input, [&](std::span<const std::size_t> match) {
+    const std::size_t start = std::max(match[0], copied);
+    if (!AppendWithin(out, input.substr(copied, start - copied), maxUnits) ||
+        !AppendReplacement(out, replacement, input, match, maxUnits)) {
+      return false;
+    }
+    copied = std::max(match[1], start);
+    return true;
+  });
   if (!run || !run->complete ||
       !AppendWithin(out, input.substr(std::min(copied, input.size())), maxUnits)) {
     return std::nullopt;

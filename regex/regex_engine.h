@@ -89,7 +89,6 @@ class RegexEngine {
   std::optional<std::u16string> Replace(std::u16string_view input, std::u16string_view replacement);
 
  private:
-
   // How a search went: the pattern's number of groups, and whether every match was found (not
   // cut short by a limit or by the caller).
   struct SearchRun {

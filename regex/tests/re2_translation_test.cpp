@@ -44,20 +44,17 @@ INSTANTIATE_TEST_SUITE_P(
         TranslationCase{"LinkPattern", u"<a href=\"(.*?)?type=d&pos", true, false,
                         "\\x{3C}a\\x{20}href\\x{3D}\\x{22}([^\\x{A}]*?)?type\\x{3D}d\\x{26}pos"},
         TranslationCase{"ContactPatternClassOfAll", u"\u8054(.*?)<span>[\\s\\S]*?", true, false,
-                        "\\x{8054}([^\\x{A}]*?)\\x{3C}span\\x{3E}[" + kSpaces + kNotSpaces +
-                            "]*?"},
+                        "\\x{8054}([^\\x{A}]*?)\\x{3C}span\\x{3E}[" + kSpaces + kNotSpaces + "]*?"},
         TranslationCase{"SpaceClassHasVerticalTab", u"\\s\\S", false, false,
                         "[" + kSpaces + "][^" + kSpaces + "]"},
         TranslationCase{"WordClassKeepsItsCaseUnderIgnoreCase", u"\\w\\W", true, false,
                         "(?-i:[0-9A-Z\\x{5F}a-z])(?-i:[^0-9A-Z\\x{5F}a-z])"},
         TranslationCase{"DollarWithoutMultilineOnlyAtTheEnd", u"^a$", false, false, "\\Aa\\z"},
         TranslationCase{"MultilineAnchors", u"^a$", false, true, "(?m:^)a(?m:$)"},
-        TranslationCase{"Escapes", u"\\u4E2D\\x41\\.\\n", false, false,
-                        "\\x{4E2D}A\\x{2E}\\x{A}"},
+        TranslationCase{"Escapes", u"\\u4E2D\\x41\\.\\n", false, false, "\\x{4E2D}A\\x{2E}\\x{A}"},
         TranslationCase{"ClassWithRangeAndLiteralBracket", u"[]a-c^-]", false, false,
                         "[\\x{5D}a-c\\x{5E}\\x{2D}]"},
-        TranslationCase{"CountedAndLazy", u"(?:ab){2,3}?c{2,}", false, false,
-                        "(?:ab){2,3}?c{2,}"},
+        TranslationCase{"CountedAndLazy", u"(?:ab){2,3}?c{2,}", false, false, "(?:ab){2,3}?c{2,}"},
         TranslationCase{"OptionalGroupThatCanBeEmpty", u"(a*)?", false, false, "(a*)?"},
         TranslationCase{"SurrogatePair", u"\U0001F600", false, false, "\\x{1F600}"}),
     [](const auto& tested) { return std::string(tested.param.name); });
@@ -81,12 +78,10 @@ INSTANTIATE_TEST_SUITE_P(
                         std::nullopt},
         TranslationCase{"QuantifiedAnchor", u"\\b*", false, false, std::nullopt},
         TranslationCase{"NonAsciiLetterUnderIgnoreCase", u"\u00e9", true, false, std::nullopt},
-        TranslationCase{"WordClassInBracketsUnderIgnoreCase", u"[\\w]", true, false,
-                        std::nullopt},
+        TranslationCase{"WordClassInBracketsUnderIgnoreCase", u"[\\w]", true, false, std::nullopt},
         TranslationCase{"RangeIntoLettersUnderIgnoreCase", u"[a-\u4e00]", true, false,
                         std::nullopt},
-        TranslationCase{"LoneSurrogate", std::u16string(1, u'\xd800'), false, false,
-                        std::nullopt}),
+        TranslationCase{"LoneSurrogate", std::u16string(1, u'\xd800'), false, false, std::nullopt}),
     [](const auto& tested) { return std::string(tested.param.name); });
 
 // The program's own patterns, with its own settings, run in RE2 on its pages; multiline anchors

@@ -236,7 +236,7 @@ struct HostileCase {
   Text pattern;
   Text text;
   bool quoteMarker;
-  int matches;  // found before the limit
+  int matches;    // found before the limit
   bool replaced;  // whether Replace gets through: a budget or match limit fails it
 };
 
