@@ -8,6 +8,7 @@
 #include "regex/compiled_pattern.h"
 #include "regex/match_collection.h"
 #include "regex/re2_translation.h"
+#include "regex/search_limits.h"
 #include "regex/utf8_subject.h"
 
 namespace vorlane {
@@ -34,6 +35,45 @@ std::size_t NextSearchStart(std::string_view text, std::size_t searchStart, std:
   const std::size_t at = std::max(matchEnd, searchStart);
   return at < text.size() ? at + Utf8Length(static_cast<unsigned char>(text[at])) : at + 1;
 }
+
+// A match longer than this (in UTF-8 bytes) RE2 gives its groups with its slowest engine, about
+// 35 ns a byte; the backtracking engine's JIT finds them ten times faster, if it can.
+constexpr std::size_t kLongMatch = 4096;
+
+// The groups of a long match that RE2 has found, from PCRE2's JIT code anchored at the match's
+// start, with a match limit in proportion to the match's length, so that the work stays linear.
+// Both engines read the pattern alike, so PCRE2 ends where RE2 does; should it end elsewhere, or
+// reach the limit, RE2 finds the groups itself.
+class LongMatchGroups {
+ public:
+  LongMatchGroups(const LinearPattern& pattern, std::u16string_view subject)
+      : code_(pattern.backtracking.get()), subject_(subject) {}
+
+  // Start and end of the match, then of each group, in UTF-16 units, into `units`.
+  bool Find(std::size_t start, std::size_t end, std::span<std::size_t> units) {
+    pcre2_match_context* const context = ThreadMatchContext();
+    if (code_ == nullptr || context == nullptr) return false;
+    if (!matchData_) {
+      matchData_.reset(pcre2_match_data_create_from_pattern(code_->code.get(), nullptr));
+      if (!matchData_) return false;
+    }
+    const MatchLimitInContext limit(context, kWorkPerUnit * (end - start) + kWorkToStart);
+    const int rc = pcre2_match(code_->code.get(), Pcre2Units(subject_), subject_.size(), start,
+                               PCRE2_ANCHORED | PCRE2_NO_UTF_CHECK, matchData_.get(), context);
+    const PCRE2_SIZE* ovector = pcre2_get_ovector_pointer(matchData_.get());
+    if (rc <= 0 || ovector[0] != start || ovector[1] != end) return false;
+    std::copy_n(ovector, units.size(), units.begin());  // PCRE2_UNSET is kUnset
+    return true;
+  }
+
+ private:
+  static constexpr std::size_t kWorkPerUnit = 16;
+  static constexpr std::size_t kWorkToStart = 100'000;
+
+  const CompiledPattern* code_;
+  std::u16string_view subject_;
+  Pcre2MatchData matchData_;
+};
 
 // The offsets of one match, from RE2's pieces of `text` to UTF-16 units. Offsets inside a match
 // go in any order (groups nest and repeat), so they are walked to in order of place; the match
@@ -64,6 +104,21 @@ class MatchOffsets {
     return units_;
   }
 
+  // The match `whole` with its groups from `groups`; empty when those cannot be had, and then
+  // nothing has moved.
+  std::span<const std::size_t> FromBacktracking(re2::StringPiece whole, LongMatchGroups& groups) {
+    const Utf16OffsetWalker before = walker_;
+    bytes_[0] = static_cast<std::size_t>(whole.data() - text_.data());
+    bytes_[1] = bytes_[0] + whole.size();
+    const std::size_t start = walker_.UnitsAt(bytes_[0]);
+    const std::size_t end = walker_.UnitsAt(bytes_[1]);
+    if (!groups.Find(start, end, units_)) {
+      walker_ = before;
+      return {};
+    }
+    return units_;
+  }
+
   std::size_t Byte(std::size_t slot) const { return bytes_[slot]; }
 
  private:
@@ -87,6 +142,7 @@ std::shared_ptr<const LinearPattern> CompileLinearPattern(std::u16string_view pa
   auto re2 = std::make_unique<const re2::RE2>(translation->pattern, Re2Options(ignoreCase));
   if (!re2->ok()) return compiled;
   compiled->groupCount = re2->NumberOfCapturingGroups();
+  if (compiled->groupCount > 0) compiled->backtracking = CompilePattern(pattern, options);
   compiled->lineAnchors = translation->lineAnchors;
   compiled->re2 = std::move(re2);
   return compiled;
@@ -100,13 +156,26 @@ bool ForEachLinearMatch(const LinearPattern& pattern, std::u16string_view subjec
   const auto groups = static_cast<std::size_t>(pattern.groupCount);
   std::vector<re2::StringPiece> pieces(groups + 1);
   MatchOffsets offsets(utf8, groups);
+  LongMatchGroups longMatchGroups(pattern, subject);
   std::size_t start = 0;
   while (start <= text.size()) {
-    if (!pattern.re2->Match(text, start, text.size(), re2::RE2::UNANCHORED, pieces.data(),
-                            static_cast<int>(pieces.size()))) {
+    // The match alone first: RE2's DFAs find where it starts and ends, in linear time.
+    if (!pattern.re2->Match(text, start, text.size(), re2::RE2::UNANCHORED, pieces.data(), 1)) {
       break;
     }
-    if (!onMatch(offsets.InUnits(pieces))) return false;
+    std::span<const std::size_t> found;
+    if (groups > 0 && pieces[0].size() > kLongMatch) {
+      found = offsets.FromBacktracking(pieces[0], longMatchGroups);
+    }
+    if (found.empty()) {
+      if (groups > 0) {
+        const auto at = static_cast<std::size_t>(pieces[0].data() - text.data());
+        pattern.re2->Match(text, at, at + pieces[0].size(), re2::RE2::ANCHOR_BOTH, pieces.data(),
+                           static_cast<int>(pieces.size()));
+      }
+      found = offsets.InUnits(pieces);
+    }
+    if (!onMatch(found)) return false;
     if (!global) break;
     start = NextSearchStart(utf8, start, offsets.Byte(0), offsets.Byte(1));
   }

@@ -10,6 +10,7 @@
 #include <span>
 #include <string_view>
 
+#include "regex/compiled_pattern.h"
 #include "regex/pattern_cache.h"
 
 namespace vorlane {
@@ -22,6 +23,9 @@ struct LinearPattern {
   std::unique_ptr<const re2::RE2> re2;
   bool lineAnchors = false;  // runs in RE2 only over text without carriage returns
   int groupCount = 0;
+  // The same pattern for PCRE2, which finds the groups of a long match faster (null when the
+  // pattern has no groups).
+  std::shared_ptr<const CompiledPattern> backtracking;
 };
 
 // `pattern` under the backtracking engine's `options` (PCRE2 flags: of them, caseless and
