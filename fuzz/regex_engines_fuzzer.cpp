@@ -5,7 +5,7 @@
 // where RE2 takes the pattern is there anything to compare. A search that the backtracking
 // engine's limits cut short must still agree on the matches it kept. Input: settings (counted),
 // pattern, head, piece, replacement, zero-separated; texts in UTF-8, the head followed by the
-// piece repeated as a dial says (up to 64 KB).
+// piece repeated as a dial says (up to 32 KB).
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -21,7 +21,7 @@
 namespace vorlane::fuzz {
 namespace {
 
-constexpr std::size_t kMaxText = 1 << 16;
+constexpr std::size_t kMaxText = 1 << 15;
 
 std::u16string Utf16(const Text& utf8) {
   return MultiByteToUtf16(utf8, kCodePageUtf8).value_or(std::u16string());

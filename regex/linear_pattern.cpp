@@ -169,9 +169,14 @@ bool ForEachLinearMatch(const LinearPattern& pattern, std::u16string_view subjec
     }
     if (found.empty()) {
       if (groups > 0) {
-        const auto at = static_cast<std::size_t>(pieces[0].data() - text.data());
-        pattern.re2->Match(text, at, at + pieces[0].size(), re2::RE2::ANCHOR_BOTH, pieces.data(),
-                           static_cast<int>(pieces.size()));
+        // The groups of the match just found: RE2 finds the same match again within its bounds.
+        const re2::StringPiece whole = pieces[0];
+        const auto at = static_cast<std::size_t>(whole.data() - text.data());
+        if (!pattern.re2->Match(text, at, at + whole.size(), re2::RE2::ANCHOR_BOTH, pieces.data(),
+                                static_cast<int>(pieces.size()))) {
+          std::fill(pieces.begin(), pieces.end(), re2::StringPiece());
+          pieces[0] = whole;
+        }
       }
       found = offsets.InUnits(pieces);
     }
