@@ -165,7 +165,12 @@ std::optional<RegexEngine::SearchRun> RegexEngine::ForEachMatch(std::u16string_v
                                                                 const MatchSink& onMatch) {
   const SubjectKind kind = KindOf(subject);
   if (const LinearPattern* linear = LinearFor(subject, kind)) {
-    const bool complete = ForEachLinearMatch(*linear, subject, global_, onMatch);
+    // RE2's own work is linear; what is done with each match (a replacement's $` and $' above
+    // all) is not, and draws on the budget as it does with the backtracking engine.
+    SearchBudget budget(limits_.budget);
+    const bool complete = ForEachLinearMatch(
+        *linear, subject, global_,
+        [&](std::span<const std::size_t> match) { return onMatch(match) && !budget.Spent(); });
     return SearchRun{linear->groupCount, complete};
   }
   return ForEachBacktrackingMatch(subject, kind, onMatch);
