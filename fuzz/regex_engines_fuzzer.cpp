@@ -53,9 +53,9 @@ void CheckSameMatch(const Match& linear, const Match& backtracking) {
   }
 }
 
-// RE2 never stops early but at the memory cap, which both engines share; the backtracking engine
-// also stops at its budget and match limit, keeping what it found before (and failing when that
-// is nothing). Whatever both found must be the same, and a complete search finds everything.
+// A limit stops either engine (the budget and the memory cap; PCRE2 also at its match limit),
+// keeping what it found before; the backtracking engine fails when that is nothing. Whatever both
+// found must be the same, and a complete search finds everything.
 void CheckSameMatches(const MatchCollection* linear, const MatchCollection* backtracking) {
   FUZZ_CHECK(linear != nullptr);
   if (backtracking == nullptr) return;  // the limit came before the first match
@@ -101,8 +101,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::optional<std::u16string> linearReplaced = linear.Replace(*text, replacement);
   const std::optional<std::u16string> backtrackingReplaced =
       backtracking.Replace(*text, replacement);
+  // Only a limit fails a Replace, and each engine may meet its budget where the other does not.
   if (linearReplaced && backtrackingReplaced) FUZZ_CHECK(*linearReplaced == *backtrackingReplaced);
-  // Only a limit fails a Replace: RE2 meets the memory cap alone, which both share.
-  if (!linearReplaced) FUZZ_CHECK(!backtrackingReplaced);
   return 0;
 }
