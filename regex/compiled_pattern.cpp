@@ -75,6 +75,13 @@ Pcre2Code CompileWithBudget(std::u16string_view pattern, std::uint32_t options,
 
 }  // namespace
 
+bool Pcre2Accepts(std::u16string_view pattern, std::uint32_t options) {
+  const Pcre2CompileContext context(pcre2_compile_context_create(nullptr));
+  if (!context) return false;
+  pcre2_set_newline(context.get(), PCRE2_NEWLINE_LF);
+  return CompilesAsWritten(pattern, options, context.get());
+}
+
 std::shared_ptr<const CompiledPattern> CompilePattern(std::u16string_view pattern,
                                                       std::uint32_t options) {
   const Pcre2CompileContext context(pcre2_compile_context_create(nullptr));
@@ -96,32 +103,6 @@ std::shared_ptr<const CompiledPattern> CompilePattern(std::u16string_view patter
   compiled->groupCount = static_cast<int>(captures);
   // JIT where it compiles; pcre2_match runs the interpreter for code without it.
   pcre2_jit_compile(compiled->code.get(), PCRE2_JIT_COMPLETE);
-  return compiled;
-}
-
-CompiledPatternCache::CompiledPatternCache(std::size_t capacity)
-    : capacity_(std::max<std::size_t>(capacity, 1)) {
-  entries_.reserve(capacity_);
-}
-
-CompiledPatternCache& CompiledPatternCache::ForThisThread() {
-  thread_local CompiledPatternCache cache;
-  return cache;
-}
-
-std::shared_ptr<const CompiledPattern> CompiledPatternCache::Get(std::u16string_view pattern,
-                                                                 std::uint32_t options) {
-  const auto kept = std::find_if(entries_.begin(), entries_.end(), [&](const Entry& entry) {
-    return entry.options == options && entry.pattern == pattern;
-  });
-  if (kept != entries_.end()) {
-    std::rotate(entries_.begin(), kept, kept + 1);
-    return entries_.front().compiled;
-  }
-  std::shared_ptr<const CompiledPattern> compiled = CompilePattern(pattern, options);
-  if (!compiled) return nullptr;
-  if (entries_.size() == capacity_) entries_.pop_back();
-  entries_.insert(entries_.begin(), Entry{std::u16string(pattern), options, compiled});
   return compiled;
 }
 

@@ -7,16 +7,19 @@
 namespace vorlane {
 
 std::shared_ptr<const MatchCollection> MatchCollection::Make(
-    std::shared_ptr<const std::u16string> subject, int groupCount,
-    std::vector<std::size_t> offsets) {
+    std::shared_ptr<const std::u16string> subject, int groupCount, std::vector<std::size_t> offsets,
+    bool complete) {
   if (!subject) subject = std::make_shared<const std::u16string>();
-  return std::shared_ptr<const MatchCollection>(
-      new MatchCollection(std::move(subject), groupCount < 0 ? 0 : groupCount, std::move(offsets)));
+  return std::shared_ptr<const MatchCollection>(new MatchCollection(
+      std::move(subject), groupCount < 0 ? 0 : groupCount, std::move(offsets), complete));
 }
 
 MatchCollection::MatchCollection(std::shared_ptr<const std::u16string> subject, int groupCount,
-                                 std::vector<std::size_t> offsets)
-    : subject_(std::move(subject)), groupCount_(groupCount), offsets_(std::move(offsets)) {}
+                                 std::vector<std::size_t> offsets, bool complete)
+    : subject_(std::move(subject)),
+      groupCount_(groupCount),
+      offsets_(std::move(offsets)),
+      complete_(complete) {}
 
 int MatchCollection::Count() const {
   const std::size_t count = offsets_.size() / SlotsPerMatch();

@@ -52,18 +52,21 @@ class MatchCollection : public std::enable_shared_from_this<MatchCollection> {
   // `offsets` holds, per match, a start and an end for the whole match and then for each of the
   // `groupCount` groups; kUnset marks a group that took no part.
   static constexpr std::size_t kUnset = static_cast<std::size_t>(-1);
+  // `complete` is false when a limit stopped the search: the matches are those found before it.
   static std::shared_ptr<const MatchCollection> Make(std::shared_ptr<const std::u16string> subject,
                                                      int groupCount,
-                                                     std::vector<std::size_t> offsets);
+                                                     std::vector<std::size_t> offsets,
+                                                     bool complete = true);
 
   int Count() const;
+  bool Complete() const { return complete_; }
   std::optional<Match> Item(int index) const;  // nullopt outside 0..Count()-1
 
  private:
   friend class Match;
   friend class SubMatchCollection;
   MatchCollection(std::shared_ptr<const std::u16string> subject, int groupCount,
-                  std::vector<std::size_t> offsets);
+                  std::vector<std::size_t> offsets, bool complete);
 
   // OffsetSpan of `slot` of `match`.
   std::u16string_view Span(std::size_t match, std::size_t slot) const;
@@ -72,6 +75,7 @@ class MatchCollection : public std::enable_shared_from_this<MatchCollection> {
   std::shared_ptr<const std::u16string> subject_;  // never null
   int groupCount_;
   std::vector<std::size_t> offsets_;
+  bool complete_;
 };
 
 // The text of `subject` between `offsets[slot]` and `offsets[slot + 1]`, where the offsets are a

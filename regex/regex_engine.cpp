@@ -78,6 +78,11 @@ int MatchFrom(const CompiledPattern& compiled, pcre2_match_data* matchData,
   return rc;
 }
 
+RegexEngine::SubjectKind KindOf(std::u16string_view subject) {
+  return IsWellFormedUtf16(subject) ? RegexEngine::SubjectKind::kWellFormed
+                                    : RegexEngine::SubjectKind::kLoneSurrogates;
+}
+
 // Relaxed: set once before any search, and a stale value is still a valid limit.
 std::atomic<std::int64_t> defaultBudgetNs{
     std::chrono::nanoseconds(RegexEngine::kSearchBudget).count()};
@@ -113,6 +118,7 @@ void RegexEngine::SetPattern(std::u16string_view value) {
 void RegexEngine::ForgetCompiled() {
   wellFormed_.reset();
   loneSurrogates_.reset();
+  linear_.reset();
   rejected_ = false;
 }
 
@@ -122,46 +128,84 @@ const CompiledPattern* RegexEngine::CompiledFor(SubjectKind kind) {
   std::shared_ptr<const CompiledPattern>& slot =
       kind == SubjectKind::kWellFormed ? wellFormed_ : loneSurrogates_;
   if (slot || rejected_) return slot.get();
-  std::uint32_t options = kBaseOptions;
-  if (ignoreCase_) options |= PCRE2_CASELESS;
-  if (multiline_) options |= PCRE2_MULTILINE;
+  std::uint32_t options = SyntaxOptions();
   if (kind == SubjectKind::kLoneSurrogates) options |= PCRE2_MATCH_INVALID_UTF;
   slot = CompiledPatternCache::ForThisThread().Get(pattern_, options);
   rejected_ = slot == nullptr;
   return slot.get();
 }
 
+// RE2's code for a search of `subject`, null when RE2 does not run it: it needs well-formed text,
+// and with multiline anchors text without carriage returns. The thread's cache is asked once per
+// pattern set.
+const LinearPattern* RegexEngine::LinearFor(std::u16string_view subject, SubjectKind kind) {
+  if (choice_ != EngineChoice::kLinearWherePossible || kind != SubjectKind::kWellFormed) {
+    return nullptr;
+  }
+  if (!linear_) linear_ = LinearPatternCache::ForThisThread().Get(pattern_, SyntaxOptions());
+  if (!linear_ || !linear_->re2) return nullptr;
+  if (linear_->lineAnchors && subject.find(u'\r') != std::u16string_view::npos) return nullptr;
+  return linear_.get();
+}
+
+bool RegexEngine::SearchesInLinearTime(std::u16string_view subject) {
+  return LinearFor(subject, KindOf(subject)) != nullptr;
+}
+
+std::uint32_t RegexEngine::SyntaxOptions() const {
+  std::uint32_t options = kBaseOptions;
+  if (ignoreCase_) options |= PCRE2_CASELESS;
+  if (multiline_) options |= PCRE2_MULTILINE;
+  return options;
+}
+
 // Calls onMatch with the offsets of each match (start and end of the match, then of each group);
-// onMatch returns false to give the search up. Gives the pattern's number of groups when the
-// whole search ran, nullopt when it failed. The whole loop draws on one budget.
-template <typename OnMatch>
-std::optional<int> RegexEngine::ForEachMatch(std::u16string_view subject, OnMatch&& onMatch) {
-  const SubjectKind kind =
-      IsWellFormedUtf16(subject) ? SubjectKind::kWellFormed : SubjectKind::kLoneSurrogates;
+// onMatch returns false to stop the search. RE2 runs wherever it can.
+std::optional<RegexEngine::SearchRun> RegexEngine::ForEachMatch(std::u16string_view subject,
+                                                                const MatchSink& onMatch) {
+  const SubjectKind kind = KindOf(subject);
+  if (const LinearPattern* linear = LinearFor(subject, kind)) {
+    // RE2's own work is linear; what is done with each match (a replacement's $` and $' above
+    // all) is not, and draws on the budget as it does with the backtracking engine.
+    SearchBudget budget(limits_.budget);
+    const bool complete = ForEachLinearMatch(
+        *linear, subject, global_,
+        [&](std::span<const std::size_t> match) { return onMatch(match) && !budget.Spent(); });
+    return SearchRun{linear->groupCount, complete};
+  }
+  return ForEachBacktrackingMatch(subject, kind, onMatch);
+}
+
+// The whole global loop draws on one budget; a limit ends the search with the matches found so
+// far.
+std::optional<RegexEngine::SearchRun> RegexEngine::ForEachBacktrackingMatch(
+    std::u16string_view subject, SubjectKind kind, const MatchSink& onMatch) {
   const CompiledPattern* compiled = CompiledFor(kind);
   if (compiled == nullptr) return std::nullopt;
+  SearchRun run{compiled->groupCount, false};
   pcre2_match_context* const context = ThreadMatchContext();
-  if (context == nullptr) return std::nullopt;  // no match limit, no search
+  if (context == nullptr) return run;  // no match limit, no search
   SearchBudget budget(limits_.budget);
   const BudgetInContext budgeted(context, budget);
   // Per search, so that copies of an engine may search on several threads at once.
   const Pcre2MatchData matchData(
       pcre2_match_data_create_from_pattern(compiled->code.get(), nullptr));
-  if (!matchData) return std::nullopt;
+  if (!matchData) return run;
   const std::size_t slots = 2 * (static_cast<std::size_t>(compiled->groupCount) + 1);
   std::size_t start = 0;
   while (start <= subject.size()) {
     const int rc = MatchFrom(*compiled, matchData.get(), context, subject, start);
     if (rc == PCRE2_ERROR_NOMATCH) break;
-    if (rc < 0) return std::nullopt;  // budget, match limit, heap limit and other failures alike
+    if (rc < 0) return run;  // budget, match limit, heap limit and other failures alike
     const PCRE2_SIZE* ovector = pcre2_get_ovector_pointer(matchData.get());
     const std::span<const std::size_t> offsets(ovector, slots);
     // What is done with a match (a replacement's text above all) draws on the same budget.
-    if (!onMatch(offsets) || budget.Spent()) return std::nullopt;
+    if (!onMatch(offsets) || budget.Spent()) return run;
     if (!global_) break;
     start = NextSearchStart(subject, start, offsets[0], offsets[1]);
   }
-  return compiled->groupCount;
+  run.complete = true;
+  return run;
 }
 
 // Running out of memory fails the search like any other failure; nothing is left half made.
@@ -196,14 +240,16 @@ std::shared_ptr<const MatchCollection> RegexEngine::Search(
   const std::size_t maxSlots = limits_.memoryCap / sizeof(std::size_t);
   if (!input) input = std::make_shared<const std::u16string>();
   std::vector<std::size_t> offsets;
-  const std::optional<int> groupCount =
+  const std::optional<SearchRun> run =
       ForEachMatch(*input, [&](std::span<const std::size_t> match) {
         if (match.size() > maxSlots - offsets.size()) return false;
         offsets.insert(offsets.end(), match.begin(), match.end());
         return true;
       });
-  if (!groupCount) return nullptr;
-  return MatchCollection::Make(std::move(input), *groupCount, std::move(offsets));
+  // Matches found before a limit are complete; only a search that found none fails.
+  if (!run || (!run->complete && offsets.empty())) return nullptr;
+  return MatchCollection::Make(std::move(input), run->groupCount, std::move(offsets),
+                               run->complete);
 }
 
 std::optional<std::u16string> RegexEngine::Replaced(std::u16string_view input,
@@ -211,7 +257,7 @@ std::optional<std::u16string> RegexEngine::Replaced(std::u16string_view input,
   const std::size_t maxUnits = limits_.memoryCap / sizeof(char16_t);
   std::u16string out;
   std::size_t copied = 0;
-  const std::optional<int> ran = ForEachMatch(input, [&](std::span<const std::size_t> match) {
+  const std::optional<SearchRun> run = ForEachMatch(input, [&](std::span<const std::size_t> match) {
     const std::size_t start = std::max(match[0], copied);
     if (!AppendWithin(out, input.substr(copied, start - copied), maxUnits) ||
         !AppendReplacement(out, replacement, input, match, maxUnits)) {
@@ -220,7 +266,8 @@ std::optional<std::u16string> RegexEngine::Replaced(std::u16string_view input,
     copied = std::max(match[1], start);
     return true;
   });
-  if (!ran || !AppendWithin(out, input.substr(std::min(copied, input.size())), maxUnits)) {
+  if (!run || !run->complete ||
+      !AppendWithin(out, input.substr(std::min(copied, input.size())), maxUnits)) {
     return std::nullopt;
   }
   return out;

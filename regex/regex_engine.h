@@ -10,19 +10,25 @@
 #include <string_view>
 
 #include "regex/compiled_pattern.h"
+#include "regex/linear_pattern.h"
 #include "regex/match_collection.h"
 
 namespace vorlane {
 
 // A regular-expression engine with the members and the behaviour of the scripting engine the
-// program was written against, on PCRE2 (16-bit, UTF, JIT): `.` stops only at a line feed, `$`
-// without multiline only at the very end, \s \w \d are ASCII classes, \uXXXX and \xHH escapes,
-// a back reference to a group that took no part matches the empty text. Offsets are UTF-16
-// units. Text with lone surrogates is searched all the same. A search (one Execute, one Replace)
-// that runs into the match limit, spends its budget or outgrows its memory cap fails, so no
-// pattern and no page can hang the caller or take its memory; so does one that runs out of
-// memory. Compiled patterns come from the calling thread's cache and the JIT stack is the calling
-// thread's, so making an engine costs little.
+// program was written against: `.` stops only at a line feed, `$` without multiline only at the
+// very end, \s \w \d are ASCII classes, \uXXXX and \xHH escapes, a back reference to a group
+// that took no part matches the empty text. Offsets are UTF-16 units. Text with lone surrogates
+// is searched all the same.
+//
+// Two engines behind one set of results. Every pattern that RE2 can run with this meaning runs
+// in RE2, in time linear in the text whatever the page; the rest (back references, look-around,
+// multiline anchors over text with carriage returns, text with lone surrogates) runs in PCRE2
+// (16-bit, UTF, JIT), where one search (one Execute, one Replace) has a budget of CPU time, the
+// match limit and a memory cap. An Execute that a limit (or its cap on match records) cuts short
+// keeps the complete matches it found before; a Replace cut short fails, since a half-replaced
+// text is no result. Compiled patterns come from the calling thread's caches and the JIT stack
+// is the calling thread's, so making an engine costs little.
 class RegexEngine {
  public:
   static constexpr std::uint32_t kMatchLimit = 10'000'000;
@@ -40,6 +46,13 @@ class RegexEngine {
     std::chrono::nanoseconds budget = kSearchBudget;
     std::size_t memoryCap = kSearchMemoryCap;
   };
+
+  // Which engine searches: RE2 for every pattern it can run (the program's choice), or PCRE2 for
+  // all, so that the two can be held against each other.
+  enum class EngineChoice { kLinearWherePossible, kBacktrackingOnly };
+  // Which code a subject needs: PCRE2 compiles a pattern differently for text with lone
+  // surrogates, which RE2 does not search at all.
+  enum class SubjectKind { kWellFormed, kLoneSurrogates };
 
   // What every engine made after this call starts with. For fuzzing, where limits far below the
   // program's let the fuzzer try many more inputs in the time that a few hostile ones would take.
@@ -59,25 +72,38 @@ class RegexEngine {
   const std::u16string& Pattern() const { return pattern_; }
   void SetPattern(std::u16string_view value);
   void SetLimits(SearchLimits limits) { limits_ = limits; }
+  void SetEngineChoice(EngineChoice choice) { choice_ = choice; }
 
   // Every match in `input` from left to right without overlap (only the first unless Global);
-  // null when the pattern is rejected or the search fails.
+  // null when the pattern is rejected, or when a limit cut the search short before any match.
   std::shared_ptr<const MatchCollection> Execute(std::u16string input);
   // The same over a text that the caller keeps too, so that a long page is not copied; null
   // `input` is searched as the empty text.
   std::shared_ptr<const MatchCollection> Execute(std::shared_ptr<const std::u16string> input);
 
+  // Whether a search of `subject` with the pattern and settings as they are runs in RE2.
+  bool SearchesInLinearTime(std::u16string_view subject);
+
   // `input` with the matches replaced by `replacement`, whose $ references are expanded;
-  // nullopt when the pattern is rejected or the search fails.
+  // nullopt when the pattern is rejected or a limit cut the search short.
   std::optional<std::u16string> Replace(std::u16string_view input, std::u16string_view replacement);
 
  private:
-  enum class SubjectKind { kWellFormed, kLoneSurrogates };
+  // How a search went: the pattern's number of groups, and whether every match was found (not
+  // cut short by a limit or by the caller).
+  struct SearchRun {
+    int groupCount = 0;
+    bool complete = true;
+  };
 
   void ForgetCompiled();
   const CompiledPattern* CompiledFor(SubjectKind kind);
-  template <typename OnMatch>
-  std::optional<int> ForEachMatch(std::u16string_view subject, OnMatch&& onMatch);
+  const LinearPattern* LinearFor(std::u16string_view subject, SubjectKind kind);
+  std::uint32_t SyntaxOptions() const;
+  // Nullopt when the pattern does not compile.
+  std::optional<SearchRun> ForEachMatch(std::u16string_view subject, const MatchSink& onMatch);
+  std::optional<SearchRun> ForEachBacktrackingMatch(std::u16string_view subject, SubjectKind kind,
+                                                    const MatchSink& onMatch);
   std::shared_ptr<const MatchCollection> Search(std::shared_ptr<const std::u16string> input);
   std::optional<std::u16string> Replaced(std::u16string_view input,
                                          std::u16string_view replacement);
@@ -87,12 +113,14 @@ class RegexEngine {
   bool global_ = false;
   std::u16string pattern_;
   SearchLimits limits_;
+  EngineChoice choice_ = EngineChoice::kLinearWherePossible;
 
   // Taken from the thread's cache of compiled patterns and shared with it; the settings and the
   // pattern above are the engine's own.
   std::shared_ptr<const CompiledPattern> wellFormed_;      // for subjects of valid UTF-16
   std::shared_ptr<const CompiledPattern> loneSurrogates_;  // compiled to tolerate invalid UTF-16
   bool rejected_ = false;                                  // the pattern does not compile as set
+  std::shared_ptr<const LinearPattern> linear_;            // RE2's code, or word that it has none
 };
 
 }  // namespace vorlane

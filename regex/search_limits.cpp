@@ -3,7 +3,9 @@
 
 #include <time.h>
 
+#include <algorithm>
 #include <cstddef>
+#include <cstdint>
 
 #include "regex/regex_engine.h"
 
@@ -79,5 +81,15 @@ BudgetInContext::BudgetInContext(pcre2_match_context* context, SearchBudget& bud
 }
 
 BudgetInContext::~BudgetInContext() { pcre2_set_callout(context_, nullptr, nullptr); }
+
+MatchLimitInContext::MatchLimitInContext(pcre2_match_context* context, std::size_t limit)
+    : context_(context) {
+  pcre2_set_match_limit(context_,
+                        static_cast<std::uint32_t>(std::min<std::size_t>(limit, UINT32_MAX)));
+}
+
+MatchLimitInContext::~MatchLimitInContext() {
+  pcre2_set_match_limit(context_, RegexEngine::kMatchLimit);
+}
 
 }  // namespace vorlane

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstddef>
 
 #include "regex/compiled_pattern.h"
 
@@ -45,6 +46,18 @@ class BudgetInContext {
   ~BudgetInContext();
   BudgetInContext(const BudgetInContext&) = delete;
   BudgetInContext& operator=(const BudgetInContext&) = delete;
+
+ private:
+  pcre2_match_context* context_;
+};
+
+// Gives the calling thread's match context another match limit for the life of this object.
+class MatchLimitInContext {
+ public:
+  MatchLimitInContext(pcre2_match_context* context, std::size_t limit);
+  ~MatchLimitInContext();
+  MatchLimitInContext(const MatchLimitInContext&) = delete;
+  MatchLimitInContext& operator=(const MatchLimitInContext&) = delete;
 
  private:
   pcre2_match_context* context_;

@@ -310,16 +310,27 @@ INSTANTIATE_TEST_SUITE_P(Patterns, EngineRejects,
                                            u"^*", u"a$+", u"\\C", u"(?<=a+)b",
                                            std::u16string(1, u'\xd800')));
 
-TEST(EngineLimits, RunawayBacktrackingIsAFailedSearch) {
-  RegexEngine engine;
-  Apply(engine, u"(a+)+$", {});
+// Nested repetition that a backtracking engine tries every way before it fails: PCRE2 stops at
+// its match limit and, having found nothing, fails; RE2 runs it in linear time and finds that
+// nothing matches. Either way the engine is still usable afterwards.
+TEST(EngineLimits, RunawayBacktrackingStopsAtTheMatchLimitOrRunsInLinearTime) {
   const std::u16string subject = std::u16string(40, u'a') + u"b";
-  EXPECT_EQ(engine.Execute(subject), nullptr);
-  EXPECT_EQ(engine.Replace(subject, u"x"), std::nullopt);
-  // The engine is still usable afterwards.
-  engine.SetPattern(u"b$");
-  ASSERT_NE(engine.Execute(subject), nullptr);
-  EXPECT_EQ(engine.Execute(subject)->Count(), 1);
+  for (const auto choice : {RegexEngine::EngineChoice::kBacktrackingOnly,
+                            RegexEngine::EngineChoice::kLinearWherePossible}) {
+    const bool backtracking = choice == RegexEngine::EngineChoice::kBacktrackingOnly;
+    RegexEngine engine;
+    engine.SetEngineChoice(choice);
+    Apply(engine, u"(a+)+$", {});
+    const auto matches = engine.Execute(subject);
+    EXPECT_EQ(matches == nullptr, backtracking);
+    if (matches) {
+      EXPECT_EQ(matches->Count(), 0);
+    }
+    EXPECT_EQ(engine.Replace(subject, u"x").has_value(), !backtracking);
+    engine.SetPattern(u"b$");
+    ASSERT_NE(engine.Execute(subject), nullptr);
+    EXPECT_EQ(engine.Execute(subject)->Count(), 1);
+  }
 }
 
 // Deep enough to run out of JIT stack, so the interpreter takes over, for well-formed text and
@@ -343,6 +354,61 @@ TEST_P(EngineDeepBacktracking, StillMatchesBeyondTheJitStack) {
 
 INSTANTIATE_TEST_SUITE_P(Subjects, EngineDeepBacktracking,
                          ::testing::Values(u"", std::u16string(1, u'\xdc00')));
+
+}  // namespace
+}  // namespace vorlane
+
+namespace vorlane {
+namespace {
+
+// Each match as its start and text, then each of its groups as a text.
+std::vector<Found> MatchesAndGroups(RegexEngine& engine, const std::u16string& subject) {
+  const auto matches = engine.Execute(subject);
+  std::vector<Found> found;
+  if (!matches) return found;
+  for (int i = 0; i < matches->Count(); ++i) {
+    const Match match = *matches->Item(i);
+    found.push_back({match.FirstIndex(), std::u16string(match.Value())});
+    for (int g = 0; g < match.SubMatches().Count(); ++g) {
+      found.push_back({0, std::u16string(*match.SubMatches().Item(g))});
+    }
+  }
+  return found;
+}
+
+// RE2 finds where a match of several kilobytes starts and ends; its groups come from PCRE2's JIT
+// where that can find them within a work limit in proportion to the match, from RE2 otherwise.
+// Either way they are the backtracking engine's groups.
+TEST(EngineLongMatches, GroupsAreTheBacktrackingEnginesWhicheverFindsThem) {
+  std::u16string page = u"<P><SPAN>\u8054\u7cfb\u4eba\uff1a</SPAN>Wang<span>x</span></p>\n";
+  while (page.size() < 100'000) page += u"<p><span>\u8f66\u51b5</span><span>ok</span></p>\n";
+  page += u"<p><span>\u7535\u8bdd\uff1a</span><span>138</span></p>";
+  const std::u16string contact =
+      u"<p><span>\u8054\u7cfb\u4eba\uff1a</span>(.*?)<span>[\\s\\S]*?<p><span>\u7535\u8bdd\uff1a"
+      u"</span><span>(.*?)</span></p>";
+  RegexEngine linear;
+  RegexEngine backtracking;
+  backtracking.SetEngineChoice(RegexEngine::EngineChoice::kBacktrackingOnly);
+  for (RegexEngine* engine : {&linear, &backtracking}) {
+    Apply(*engine, contact, {.ignoreCase = true});
+  }
+  ASSERT_TRUE(linear.SearchesInLinearTime(page));
+  const std::vector<Found> expected = MatchesAndGroups(backtracking, page);
+  ASSERT_EQ(expected.size(), 3u);
+  EXPECT_EQ(expected[1].value, u"Wang");
+  EXPECT_EQ(expected[2].value, u"138");
+  EXPECT_EQ(MatchesAndGroups(linear, page), expected);
+
+  // The first alternative splits the run every way before it fails: PCRE2 stops at its work
+  // limit, and RE2 finds the groups.
+  const std::u16string run = u"x" + std::u16string(5000, u'a') + u"b";
+  Apply(linear, u"(x(?:a|a)*c|x(?:a|a)*b)(\\w?)", {});
+  const auto matches = linear.Execute(run);
+  ASSERT_NE(matches, nullptr);
+  ASSERT_EQ(matches->Count(), 1);
+  EXPECT_EQ(matches->Item(0)->SubMatches().Item(0), std::u16string_view(run));
+  EXPECT_EQ(matches->Item(0)->SubMatches().Item(1), std::u16string_view());
+}
 
 }  // namespace
 }  // namespace vorlane

@@ -278,12 +278,13 @@ TEST(RegexObjectLifecycle, CopiesKeepTheResultsTheyWereMadeWith) {
   }
 }
 
-TEST(RegexObjectBadInput, RunawayBacktrackingIsAFailedSearch) {
+// Nested repetition runs in linear time: the search completes and finds nothing.
+TEST(RegexObjectBadInput, RunawayBacktrackingPatternCompletesWithoutAMatch) {
   RegexObject regex;
-  EXPECT_FALSE(regex.Create("(a+)+$", Text(40, 'a') + "b", false, false));
+  EXPECT_TRUE(regex.Create("(a+)+$", Text(40, 'a') + "b", false, false));
   EXPECT_EQ(regex.MatchCount(), 0);
   EXPECT_EQ(regex.MatchText(1), "");
-  EXPECT_EQ(regex.Replace("x"), "");
+  EXPECT_EQ(regex.Replace("x"), Text(40, 'a') + "b");
 }
 
 struct HostileCase {

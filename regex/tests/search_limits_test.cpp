@@ -93,20 +93,35 @@ void PrintTo(const BudgetCase& c, std::ostream* out) { *out << c.name; }
 
 class EngineBudget : public ::testing::TestWithParam<BudgetCase> {};
 
-// Each case finds all its matches within the normal budget, and fails with a budget far below
-// what it needs: inside one engine call, or over a global loop of calls that are each cheap.
-TEST_P(EngineBudget, SearchFailsOnceItsBudgetIsSpent) {
+std::vector<std::size_t> Starts(const MatchCollection& matches) {
+  std::vector<std::size_t> starts;
+  for (int i = 0; i < matches.Count(); ++i) starts.push_back(matches.Item(i)->FirstIndex());
+  return starts;
+}
+
+// The backtracking engine finds every match within the normal budget. With a budget far below
+// what the search needs (spent inside one engine call, or over a global loop of calls that are
+// each cheap) the search stops: the matches found before stay, none after; Replace fails.
+TEST_P(EngineBudget, SearchStopsOnceItsBudgetIsSpentAndKeepsWhatItFound) {
   const BudgetCase& c = GetParam();
   const std::u16string runsOfA = Repeated(u"aaaaaaaaaaaa!X", c.runs);
   RegexEngine engine;
+  engine.SetEngineChoice(RegexEngine::EngineChoice::kBacktrackingOnly);
   engine.SetGlobal(true);
   engine.SetPattern(c.pattern);
   const std::shared_ptr<const MatchCollection> withinBudget = engine.Execute(runsOfA);
   ASSERT_NE(withinBudget, nullptr);
-  EXPECT_EQ(withinBudget->Count(), c.matches);
+  ASSERT_EQ(withinBudget->Count(), c.matches);
 
   engine.SetLimits({.budget = milliseconds(1)});
-  EXPECT_EQ(engine.Execute(runsOfA), nullptr);
+  const std::shared_ptr<const MatchCollection> cut = engine.Execute(runsOfA);
+  if (cut != nullptr) {
+    ASSERT_GT(cut->Count(), 0);  // a search that found nothing fails
+    ASSERT_LT(cut->Count(), c.matches);
+    std::vector<std::size_t> expected = Starts(*withinBudget);
+    expected.resize(static_cast<std::size_t>(cut->Count()));
+    EXPECT_EQ(Starts(*cut), expected);
+  }
   EXPECT_EQ(engine.Replace(runsOfA, u"-"), std::nullopt);
 }
 
@@ -120,26 +135,48 @@ INSTANTIATE_TEST_SUITE_P(
                                  10, 10}),
     [](const auto& tested) { return std::string(tested.param.name); });
 
+// Cheap matches, then a stretch where every start position backtracks without end: the search
+// stops there on its budget or the match limit, and everything before it stays, in order.
+TEST(EngineBudget, MatchesBeforeTheHostileStretchAreKept) {
+  const std::u16string subject = Repeated(u"'ab' \"cd\" ", 100) + std::u16string(30, u'a') + u"!";
+  RegexEngine engine;
+  engine.SetGlobal(true);
+  engine.SetPattern(u"(['\"])\\w+\\1|(?:a|a)*Y");  // a back reference: PCRE2 runs it
+  const std::shared_ptr<const MatchCollection> matches = engine.Execute(subject);
+  ASSERT_NE(matches, nullptr);
+  ASSERT_EQ(matches->Count(), 200);
+  EXPECT_EQ(matches->Item(0)->Value(), u"'ab'");
+  EXPECT_EQ(matches->Item(199)->Value(), u"\"cd\"");
+  EXPECT_EQ(matches->Item(199)->FirstIndex(), 99 * 10u + 5u);
+  EXPECT_EQ(engine.Replace(subject, u"-"), std::nullopt);
+}
+
 // The defaults reach engines made after they are set, and only those.
 TEST(EngineDefaultLimits, ApplyToEnginesMadeAfterwards) {
   const std::u16string runsOfA = Repeated(u"aaaaaaaaaaaa!X", 1000);
   const auto search = [&](RegexEngine& engine) {
+    engine.SetEngineChoice(RegexEngine::EngineChoice::kBacktrackingOnly);
     engine.SetGlobal(true);
     engine.SetPattern(u"(?:a|a)*Y|X");
-    return engine.Execute(runsOfA);
+    const std::shared_ptr<const MatchCollection> matches = engine.Execute(runsOfA);
+    return matches ? matches->Count() : 0;
   };
   RegexEngine before;
   RegexEngine::SetDefaultLimits({.budget = milliseconds(1)});
   RegexEngine after;
   RegexEngine::SetDefaultLimits({});
   RegexEngine restored;
-  EXPECT_EQ(search(after), nullptr);
-  ASSERT_NE(search(before), nullptr);
-  ASSERT_NE(search(restored), nullptr);
+  EXPECT_LT(search(after), 1000);
+  EXPECT_EQ(search(before), 1000);
+  EXPECT_EQ(search(restored), 1000);
 }
 
-TEST(EngineMemoryCap, MatchRecordsBeyondTheCapFailTheSearch) {
+class EngineMemoryCap : public ::testing::TestWithParam<RegexEngine::EngineChoice> {};
+
+// Match records stop at the cap: those within it stay, Replace fails.
+TEST_P(EngineMemoryCap, MatchRecordsBeyondTheCapAreNotKept) {
   RegexEngine engine;
+  engine.SetEngineChoice(GetParam());
   engine.SetGlobal(true);
   engine.SetPattern(u"()()()()()()()()()()");  // a record of 11 offset pairs at every position
   const std::u16string subject(1000, u'x');
@@ -147,9 +184,19 @@ TEST(EngineMemoryCap, MatchRecordsBeyondTheCapFailTheSearch) {
   const std::shared_ptr<const MatchCollection> underCap = engine.Execute(subject);
   ASSERT_NE(underCap, nullptr);
   EXPECT_EQ(underCap->Count(), 1001);
-  engine.SetLimits({.memoryCap = 100 * 1024});
-  EXPECT_EQ(engine.Execute(subject), nullptr);
+  constexpr std::size_t kCap = 100 * 1024;
+  engine.SetLimits({.memoryCap = kCap});
+  const std::shared_ptr<const MatchCollection> atCap = engine.Execute(subject);
+  ASSERT_NE(atCap, nullptr);
+  ASSERT_EQ(atCap->Count(), static_cast<int>(kCap / sizeof(std::size_t) / 22));
+  EXPECT_EQ(atCap->Item(atCap->Count() - 1)->FirstIndex(),
+            static_cast<std::size_t>(atCap->Count() - 1));
+  EXPECT_EQ(engine.Replace(subject, Repeated(u"-", 100)), std::nullopt);  // 200 KB
 }
+
+INSTANTIATE_TEST_SUITE_P(Engines, EngineMemoryCap,
+                         ::testing::Values(RegexEngine::EngineChoice::kLinearWherePossible,
+                                           RegexEngine::EngineChoice::kBacktrackingOnly));
 
 struct ReplaceCapCase {
   const char* name;
@@ -184,37 +231,29 @@ INSTANTIATE_TEST_SUITE_P(
                                      1000 * 1000 + 1000}),
     [](const auto& tested) { return std::string(tested.param.name); });
 
-// A page of one line, as minified pages come, with anchors that no type marker follows: the
-// lazy run of each anchor goes on to the end of the line. At 512 KB several seconds of work.
-Text OneLineOfAnchors(std::size_t size) {
-  Text page = "<html><body>";
-  for (int i = 0; page.size() < size; ++i) {
-    page += "<a href=\"/bj/ershouche/" + std::to_string(40000000 + i) + "x.shtml\">car</a> ";
-  }
-  return page + "</body></html>";
-}
-
 struct HostileCase {
   const char* name;
   Text pattern;
   Text text;
   bool quoteMarker;
+  int matches;    // found before the limit
+  bool replaced;  // whether Replace gets through: a budget or match limit fails it
 };
 
 void PrintTo(const HostileCase& c, std::ostream* out) { *out << c.name; }
 
 class RegexObjectLimits : public ::testing::TestWithParam<HostileCase> {};
 
-// Each would run for seconds or take gigabytes without the limits; each fails and leaves the
-// object ready for the next search.
-TEST_P(RegexObjectLimits, HostileSearchFailsAndTheNextOneRuns) {
+// Each would run for seconds or take gigabytes without the limits; each stops at its limit, keeps
+// the matches found before it (and fails when there are none), and leaves the object ready for
+// the next search.
+TEST_P(RegexObjectLimits, HostileSearchKeepsWhatItFoundAndTheNextOneRuns) {
   const HostileCase& c = GetParam();
   RegexObject regex;
-  EXPECT_FALSE(regex.Create(c.pattern, c.text, false, false, true, c.quoteMarker));
-  EXPECT_EQ(regex.MatchCount(), 0);
-  EXPECT_EQ(regex.MatchText(1), "");
-  EXPECT_EQ(regex.SubMatchText(1, 1), "");
-  EXPECT_EQ(regex.SubMatchCount(), 0);
+  EXPECT_EQ(regex.Create(c.pattern, c.text, false, false, true, c.quoteMarker), c.matches > 0);
+  ASSERT_EQ(regex.MatchCount(), c.matches);
+  EXPECT_EQ(regex.MatchText(c.matches + 1), "");
+  EXPECT_EQ(regex.Replace("-").empty(), !c.replaced);
   ASSERT_TRUE(regex.Create("b", "abc"));
   EXPECT_EQ(regex.MatchCount(), 1);
 }
@@ -225,20 +264,124 @@ std::string EmptyGroups(int count) {
   return pattern;
 }
 
+// Runs of a that (?:a|a)* splits every way, too many for the match limit at the first start
+// position; the back reference keeps the pattern from RE2.
+Text RunsOfA(int runs) {
+  Text text;
+  for (int i = 0; i < runs; ++i) text += Text(30, 'a') + "!X";
+  return text;
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Pages, RegexObjectLimits,
-    ::testing::Values(HostileCase{"LinkPatternOverOneLineWithoutTypeMarkers", kLinkPattern,
-                                  OneLineOfAnchors(512 * 1024), true},
-                      HostileCase{"BacktrackingAtEveryRunAcrossTheGlobalLoop", "(?:a|a)*Y|X",
-                                  [] {
-                                    Text text;
-                                    for (int i = 0; i < 100; ++i) text += Text(22, 'a') + "!X";
-                                    return text;
-                                  }(),
-                                  false},
-                      HostileCase{"MatchRecordsOfManyEmptyGroups", EmptyGroups(1500),
-                                  Text(62000, 'x'), false}),
+    ::testing::Values(HostileCase{"BacktrackingBeforeAnyMatch", "(?:a|a)*Y|(X)\\1?", RunsOfA(3),
+                                  false, 0, false},
+                      HostileCase{"BacktrackingAfterTheFirstMatches", "(?:a|a)*Y|(X)\\1?",
+                                  "X-X-X" + RunsOfA(3), false, 3, false}),
     [](const auto& tested) { return std::string(tested.param.name); });
+
+// A record of 1,501 offset pairs at every position: the records stop at the memory cap (or the
+// budget, whichever comes first); those kept are the first matches, in order.
+TEST(RegexObjectLimits, MatchRecordsOfManyEmptyGroupsStopAtTheCap) {
+  RegexObject regex;
+  ASSERT_TRUE(regex.Create(EmptyGroups(1500), Text(62000, 'x'), false, false, true, false));
+  const int count = regex.MatchCount();
+  ASSERT_GT(count, 0);
+  EXPECT_LE(count, static_cast<int>(RegexEngine::kSearchMemoryCap / sizeof(std::size_t) / 3002));
+  EXPECT_EQ(regex.SubMatchCount(), 1500);
+  int position = 0;
+  EXPECT_EQ(regex.SubMatchText(count, 1500, &position), "");
+  EXPECT_EQ(position, 0);
+  EXPECT_EQ(regex.MatchText(count + 1), "");
+}
+
+// A listing page served as one line, as minified sites serve it: the advertisement links, then a
+// footer of other links (cities, brands) without the advertisement marker. To a backtracking
+// engine each footer anchor's lazy run goes on to the end of the line, the square of the footer.
+Text OneLineListing(int advertisements, int footerLinks) {
+  std::string html = "<html><body><ul class=\"list\">";
+  for (int i = 0; i < advertisements; ++i) {
+    html += "<li><a href=\"http://m.site.example/bj/" + std::to_string(40000000 + i) +
+            "x.shtml?psid=" + std::to_string(i) + "&type=d&pos=" + std::to_string(i) +
+            "\" class=\"t\">大众 速腾 1.6L</a></li>";
+  }
+  html += "</ul><div class=\"footer\">";
+  for (int i = 0; i < footerLinks; ++i) {
+    html += "<a href=\"http://www.site.example/city" + std::to_string(i) + "/ershouche/\">城市" +
+            std::to_string(i) + "二手车</a> ";
+  }
+  return Gbk(html + "</div></body></html>");
+}
+
+struct ListingCase {
+  int advertisements;
+  int footerLinks;
+  std::size_t minimumSize;
+};
+
+void PrintTo(const ListingCase& c, std::ostream* out) { *out << c.footerLinks; }
+
+class OneLineListingPage : public ::testing::TestWithParam<ListingCase> {};
+
+TEST_P(OneLineListingPage, EveryAdvertisementLinkIsFound) {
+  const ListingCase& c = GetParam();
+  const Text page = OneLineListing(c.advertisements, c.footerLinks);
+  ASSERT_GE(page.size(), c.minimumSize);
+  RegexObject regex;
+  ASSERT_TRUE(CreateAsTheHarvest(regex, kLinkPattern, page));
+  ASSERT_EQ(regex.MatchCount(), c.advertisements);
+  for (int i = 1; i <= c.advertisements; ++i) {
+    ASSERT_EQ(regex.SubMatchText(i, 1), "http://m.site.example/bj/" +
+                                            std::to_string(40000000 + i - 1) +
+                                            "x.shtml?psid=" + std::to_string(i - 1) + "&")
+        << i;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Footers, OneLineListingPage,
+                         ::testing::Values(ListingCase{100, 3000, 200'000},
+                                           ListingCase{100, 5000, 330'000},
+                                           ListingCase{0, 9000, 512 * 1024}),
+                         [](const auto& tested) {
+                           return std::to_string(tested.param.advertisements) + "LinksThen" +
+                                  std::to_string(tested.param.footerLinks) + "FooterLinks";
+                         });
+
+// An advertisement page of one line: the seller's contact block, then a second contact label
+// without a telephone part, then a long run of paragraph markup that the contact pattern's
+// middle part would otherwise try at every paragraph.
+TEST(OneLineAdvertisementPage, ContactIsFoundWhateverFollowsASecondLabel) {
+  for (const std::size_t markup : {std::size_t{64} << 10, std::size_t{1} << 20}) {
+    std::string html =
+        "<html><body><div class=\"contact\"><p><span>联系人：</span>王先生<span>个人</span>"
+        "</p><p><span>电话：</span><span>138 0000 1234</span></p></div>"
+        "<div class=\"similar\"><p><span>联系人：</span>李女士<span>(商家)</span></p>";
+    const std::size_t end = html.size() + markup;
+    while (html.size() < end) html += "<p><span>车况：</span>无事故<span>手续齐全</span></p>";
+    RegexObject regex;
+    ASSERT_TRUE(CreateAsTheHarvest(regex, kContactPattern, Gbk(html + "</div></body></html>")));
+    ASSERT_EQ(regex.MatchCount(), 1) << markup;
+    EXPECT_EQ(regex.SubMatchText(1, 1), Gbk("王先生"));
+    EXPECT_EQ(regex.SubMatchText(1, 2), "138 0000 1234");
+  }
+}
+
+// The same search through the backtracking engine, which has no other guard than its limits:
+// the links before the footer come back all the same.
+TEST(OneLineListingPage, BacktrackingEngineKeepsTheLinksFoundBeforeItsBudget) {
+  const std::u16string page = GbkToUtf16(OneLineListing(100, 3000));
+  RegexEngine engine;
+  engine.SetEngineChoice(RegexEngine::EngineChoice::kBacktrackingOnly);
+  engine.SetIgnoreCase(true);
+  engine.SetGlobal(true);
+  engine.SetPattern(u"<a href=\"(.*?)?type=d&pos");
+  engine.SetLimits({.budget = milliseconds(20)});
+  const std::shared_ptr<const MatchCollection> links = engine.Execute(page);
+  ASSERT_NE(links, nullptr);
+  ASSERT_EQ(links->Count(), 100);
+  EXPECT_EQ(links->Item(99)->SubMatches().Item(0),
+            std::u16string_view(u"http://m.site.example/bj/40000099x.shtml?psid=99&"));
+}
 
 TEST(RegexObjectLimits, ReplaceWithTheTextAroundEveryMatchFailsAndTheObjectStaysUsable) {
   RegexObject regex;

@@ -1,0 +1,107 @@
+// SPDX-License-Identifier: MIT
+// The engine's two engines held against each other: one pattern, the same settings and the same
+// text, searched by RE2 where it runs the pattern and by PCRE2 alone. Both must give the same
+// matches (count, texts, starts in UTF-16 units, group texts) and the same replaced text. Only
+// where RE2 takes the pattern is there anything to compare. A search that the backtracking
+// engine's limits cut short must still agree on the matches it kept. Input: settings (counted),
+// pattern, head, piece, replacement, zero-separated; texts in UTF-8, the head followed by the
+// piece repeated as a dial says (up to 32 KB).
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "encoding/code_page.h"
+#include "fuzz/fuzz_check.h"
+#include "fuzz/fuzz_input.h"
+#include "regex/regex_engine.h"
+
+namespace vorlane::fuzz {
+namespace {
+
+constexpr std::size_t kMaxText = 1 << 15;
+
+std::u16string Utf16(const Text& utf8) {
+  return MultiByteToUtf16(utf8, kCodePageUtf8).value_or(std::u16string());
+}
+
+struct Settings {
+  bool ignoreCase;
+  bool multiline;
+  bool global;
+};
+
+void Set(RegexEngine& engine, const std::u16string& pattern, Settings settings,
+         RegexEngine::EngineChoice choice) {
+  engine.SetEngineChoice(choice);
+  engine.SetIgnoreCase(settings.ignoreCase);
+  engine.SetMultiline(settings.multiline);
+  engine.SetGlobal(settings.global);
+  engine.SetPattern(pattern);
+}
+
+void CheckSameMatch(const Match& linear, const Match& backtracking) {
+  FUZZ_CHECK(linear.FirstIndex() == backtracking.FirstIndex());
+  FUZZ_CHECK(linear.Value() == backtracking.Value());
+  const SubMatchCollection linearGroups = linear.SubMatches();
+  const SubMatchCollection backtrackingGroups = backtracking.SubMatches();
+  FUZZ_CHECK(linearGroups.Count() == backtrackingGroups.Count());
+  for (int g = 0; g < linearGroups.Count(); ++g) {
+    FUZZ_CHECK(linearGroups.Item(g) == backtrackingGroups.Item(g));
+  }
+}
+
+// A limit stops either engine (the budget and the memory cap; PCRE2 also at its match limit),
+// keeping what it found before; the backtracking engine fails when that is nothing. Whatever both
+// found must be the same, and a complete search finds everything.
+void CheckSameMatches(const MatchCollection* linear, const MatchCollection* backtracking) {
+  FUZZ_CHECK(linear != nullptr);
+  if (backtracking == nullptr) return;  // the limit came before the first match
+  const int count = std::min(linear->Count(), backtracking->Count());
+  if (linear->Complete() && backtracking->Complete()) {
+    FUZZ_CHECK(linear->Count() == backtracking->Count());
+  } else if (linear->Complete()) {
+    FUZZ_CHECK(backtracking->Count() <= linear->Count());
+  } else if (backtracking->Complete()) {
+    FUZZ_CHECK(linear->Count() <= backtracking->Count());
+  }
+  for (int i = 0; i < count; ++i) CheckSameMatch(*linear->Item(i), *backtracking->Item(i));
+}
+
+}  // namespace
+}  // namespace vorlane::fuzz
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  using namespace vorlane;
+  using namespace vorlane::fuzz;
+  FuzzFields fields(data, size);
+  Dials dials(fields.NextCounted());
+  const std::u16string pattern = Utf16(fields.Next());
+  Text utf8 = fields.Next();
+  utf8 += Repeated(fields.Next(), dials.Repeats(), kMaxText);
+  const auto text = std::make_shared<const std::u16string>(Utf16(utf8));
+  const std::u16string replacement = Utf16(fields.Next());
+  const std::uint8_t options = dials.Byte();
+  const Settings settings{(options & 1) != 0, (options & 2) != 0, (options & 4) == 0};
+
+  RegexEngine linear;
+  Set(linear, pattern, settings, RegexEngine::EngineChoice::kLinearWherePossible);
+  if (!linear.SearchesInLinearTime(*text)) return 0;  // RE2 declines: nothing to compare
+  RegexEngine backtracking;
+  Set(backtracking, pattern, settings, RegexEngine::EngineChoice::kBacktrackingOnly);
+  FUZZ_CHECK(!backtracking.SearchesInLinearTime(*text));
+
+  const std::shared_ptr<const MatchCollection> linearMatches = linear.Execute(text);
+  const std::shared_ptr<const MatchCollection> backtrackingMatches = backtracking.Execute(text);
+  CheckSameMatches(linearMatches.get(), backtrackingMatches.get());
+  if (settings.global == false && linearMatches) FUZZ_CHECK(linearMatches->Count() <= 1);
+
+  const std::optional<std::u16string> linearReplaced = linear.Replace(*text, replacement);
+  const std::optional<std::u16string> backtrackingReplaced =
+      backtracking.Replace(*text, replacement);
+  // Only a limit fails a Replace, and each engine may meet its budget where the other does not.
+  if (linearReplaced && backtrackingReplaced) FUZZ_CHECK(*linearReplaced == *backtrackingReplaced);
+  return 0;
+}
