@@ -40,7 +40,7 @@ constexpr int kAdvertisements = 100;
 constexpr char kSellerName[] = "王先生";
 constexpr char kSellerPhone[] = "13810000017";  // bench::AdvertisementPage's, for id 17
 constexpr int kSellerId = 17;
-// Bare PCRE2 runs for minutes on some of these pages: there it stops after this much CPU time.
+// Bare PCRE2 would run for minutes on the 4 MiB page: there it stops after this much CPU time.
 constexpr std::chrono::seconds kBarePcre2Cap{10};
 
 // What the search must find on a case's page.
@@ -51,10 +51,12 @@ struct PageCase {
   std::function<Text()> makePage;  // GBK, as the harvest searches it
   std::string_view pattern;        // the harvest's
   RightCheck right;
-  double goalMs = 0;               // the program's search at most this long...
-  double goalTimesPcre2 = 0;       // ...or, when set, at most this many times bare PCRE2's
-  bool quadraticForPcre2 = false;  // bare PCRE2 gets its cap
-  int harvestRows = -1;            // a listing: the rows HarvestListingPage must give
+  double goalMs = 0;          // the program's search at most this long...
+  double goalTimesPcre2 = 0;  // ...or, when set, at most this many times bare PCRE2's
+  // Bare PCRE2 runs for minutes: it stops at its cap. Only where needed, since the cap's callout
+  // changes what PCRE2 does (it makes the one-line advertisement's search hit the match limit).
+  bool capBarePcre2 = false;
+  int harvestRows = -1;  // a listing: the rows HarvestListingPage must give
 };
 
 RightCheck AllAdvertisementLinks() {
@@ -99,14 +101,12 @@ const std::vector<PageCase>& Cases() {
        .pattern = LinkPattern,
        .right = AllAdvertisementLinks(),
        .goalMs = 5,
-       .quadraticForPcre2 = true,
        .harvestRows = kAdvertisements},
       {.name = "OneLineListing/100Ads+5000FooterLinks",
        .makePage = [] { return OneLineListing(5000); },
        .pattern = LinkPattern,
        .right = AllAdvertisementLinks(),
        .goalMs = 5,
-       .quadraticForPcre2 = true,
        .harvestRows = kAdvertisements},
       {.name = "OneLineAnchors/4MiB+50000WithoutMarker",
        .makePage =
@@ -114,20 +114,18 @@ const std::vector<PageCase>& Cases() {
        .pattern = LinkPattern,
        .right = LinkCount(0),
        .goalMs = 20,
-       .quadraticForPcre2 = true,
+       .capBarePcre2 = true,
        .harvestRows = 0},
       {.name = "OneLineAdvertisement/SecondLabel+64KiBMarkup",
        .makePage = [] { return OneLineAdvertisement(64 << 10); },
        .pattern = ContactPattern,
        .right = TheSellersContact(),
-       .goalMs = 2,
-       .quadraticForPcre2 = true},
+       .goalMs = 2},
       {.name = "OneLineAdvertisement/SecondLabel+1MiBMarkup",
        .makePage = [] { return OneLineAdvertisement(1 << 20); },
        .pattern = ContactPattern,
        .right = TheSellersContact(),
-       .goalMs = 32,  // 2 ms per 64 KiB
-       .quadraticForPcre2 = true},
+       .goalMs = 32},  // 2 ms per 64 KiB
       {.name = "ListingOverLines/1MiB+2000Links",
        .makePage = [] { return vorlane::bench::ListingPage(); },
        .pattern = LinkPattern,
@@ -215,7 +213,7 @@ Figure Measure(benchmark::State& state, const PageCase& pageCase, Search search)
 void BarePcre2(benchmark::State& state, const PageCase& pageCase) {
   vorlane::bench::BarePcre2Search search(
       BarePattern16(pageCase.pattern),
-      pageCase.quadraticForPcre2 ? std::optional(kBarePcre2Cap) : std::nullopt);
+      pageCase.capBarePcre2 ? std::optional(kBarePcre2Cap) : std::nullopt);
   Figures()[pageCase.name].pcre2 = Measure(state, pageCase, [&](const Text& page) {
     vorlane::bench::BareMatches found = search.FindAll(page);
     return std::pair(std::move(found.groups), found.cutShort);
