@@ -2,6 +2,11 @@
 #include "bench/advertisement_page.h"
 
 namespace vorlane::bench {
+namespace {
+
+std::string PhoneNumber(int id) { return "138" + std::to_string(10000000 + id); }
+
+}  // namespace
 
 std::string AdvertisementPage(const std::string& name, int id) {
   std::string page =
@@ -13,9 +18,20 @@ std::string AdvertisementPage(const std::string& name, int id) {
   }
   page += "<div class=\"contact\">\n<p><span>联系人：</span>" + name +
           "<span>个人</span></p>\n<p>看车地点：北京市朝阳区</p>\n"
-          "<p><span>电话：</span><span>138" +
-          std::to_string(10000000 + id) + "</span></p>\n</div>\n</body></html>\n";
+          "<p><span>电话：</span><span>" +
+          PhoneNumber(id) + "</span></p>\n</div>\n</body></html>\n";
   return page;
+}
+
+std::string LongAdvertisementPage(const std::string& name, int id, std::size_t size) {
+  std::string page = "<html><body><div class=\"contact\"><p><span>联系人：</span>" + name +
+                     "<span>(个人)</span></p>\n";
+  const std::string ending =
+      "<p><span>电话：</span><span>" + PhoneNumber(id) + "</span></p></div></body></html>\n";
+  while (page.size() + ending.size() < size) {
+    page += "<p><span>车况：</span><span>无事故，定期保养，手续齐全，随时看车。</span></p>\n";
+  }
+  return page + ending;
 }
 
 }  // namespace vorlane::bench

@@ -15,6 +15,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -28,6 +29,7 @@
 #include "shell/program_entry.h"
 #include "shell/result_list_model.h"
 #include "shell/tests/shell_test_suites.h"
+#include "tools/minified_pages/minified_pages.h"
 #include "tools/test_server/temporary_folder.h"
 #include "tools/test_server/test_http_routes.h"
 
@@ -39,6 +41,10 @@ using Clock = std::chrono::steady_clock;
 namespace {
 
 constexpr int kLinksPerPage = 3;
+// A minified site's shape: one-line listings end in a footer of this many other links, one-line
+// advertisements have this much markup after a second contact label.
+constexpr int kFooterLinks = 3000;
+constexpr std::size_t kMarkupAfterSecondLabel = 64 * 1024;
 constexpr char kStart[] = "按钮_线程替换";
 constexpr char kPause[] = "按钮_线程挂起";
 constexpr char kResume[] = "按钮_线程恢复";
@@ -61,15 +67,27 @@ std::string AdvertisementPage(int page, int link) {
          "</span></p>\n</body></html>\n";
 }
 
+std::string AdvertisementBase(const vorlane::test::TestHttpServer& server, int page) {
+  return server.Url("/ad/" + std::to_string(page) + "-");
+}
+
 std::string ListingPage(const vorlane::test::TestHttpServer& server, int page) {
   std::string html = "<html><body><ul>\n";
   for (int link = 0; link < kLinksPerPage; ++link) {
     html += "<li><a href=\"" +
-            server.Url("/ad/" + std::to_string(page) + "-" + std::to_string(link) + ".html") +
+            vorlane::test::OneLineListingAddress(AdvertisementBase(server, page), link) +
             "?type=d&pos=" + std::to_string(link) + "\">车</a></li>\n";
   }
   return html + "</ul></body></html>\n";
 }
+
+// How the site writes its pages: over many lines, or minified into one line, as many sites serve
+// them (listings with a long footer of other links after the advertisements, advertisements with
+// a shop's second contact label and a long description after it).
+struct PageShapes {
+  bool oneLineListings = false;
+  bool oneLineAdvertisements = false;
+};
 
 // "/ad/<page>-<link>.html" as its two numbers.
 std::optional<std::pair<int, int>> AdvertisementOf(const std::string& path) {
@@ -80,32 +98,34 @@ std::optional<std::pair<int, int>> AdvertisementOf(const std::string& path) {
 }
 
 // Listing pages of kLinksPerPage links each, and the advertisements they link to.
-void ServeSellers(vorlane::test::TestHttpServer& server) {
-  server.RoutePrefix(std::string(vorlane::test::kListingPath),
-                     [&server](const vorlane::test::ReceivedRequest& request) {
-                       const auto page = vorlane::test::ListingPageOf(request);
-                       vorlane::test::TestResponse response;
-                       response.body = ListingPage(server, static_cast<int>(page.value_or(0)));
-                       return response;
-                     });
-  server.RoutePrefix("/ad/", [](const vorlane::test::ReceivedRequest& request) {
+void ServeSellers(vorlane::test::TestHttpServer& server, PageShapes shapes = {}) {
+  server.RoutePrefix(
+      std::string(vorlane::test::kListingPath),
+      [&server, shapes](const vorlane::test::ReceivedRequest& request) {
+        const int page = static_cast<int>(vorlane::test::ListingPageOf(request).value_or(0));
+        vorlane::test::TestResponse response;
+        response.body = shapes.oneLineListings
+                            ? vorlane::test::OneLineListing(AdvertisementBase(server, page),
+                                                            kLinksPerPage, kFooterLinks)
+                            : ListingPage(server, page);
+        return response;
+      });
+  server.RoutePrefix("/ad/", [shapes](const vorlane::test::ReceivedRequest& request) {
     vorlane::test::TestResponse response;
     const auto ad = AdvertisementOf(request.Path());
-    if (ad) response.body = AdvertisementPage(ad->first, ad->second);
+    if (!ad) return response;
+    response.body = shapes.oneLineAdvertisements
+                        ? vorlane::test::OneLineAdvertisement(SellerName(ad->first, ad->second),
+                                                              SellerPhone(ad->first, ad->second),
+                                                              kMarkupAfterSecondLabel)
+                        : AdvertisementPage(ad->first, ad->second);
     return response;
   });
 }
 
-// One line of about 2 MB with 50,000 anchors that no type marker follows: the link search runs
-// for minutes over it, and no safe point comes meanwhile.
-std::string EndlessSearchPage() {
-  std::string html = "<html><body>";
-  for (int anchor = 0; anchor < 50000; ++anchor) {
-    html += "<a href=\"http://127.0.0.1:9/car/" + std::to_string(anchor) + ".html\">car</a>";
-  }
-  html.resize(2 * 1024 * 1024, ' ');
-  return html;
-}
+// One line of 2 MiB with 50,000 anchors that no type marker follows: the link search runs for
+// minutes over it, and no safe point comes meanwhile.
+std::string EndlessSearchPage() { return vorlane::test::OneLineOfAnchors(50000, 2 * 1024 * 1024); }
 
 // A seller as the list shows it: the GBK cells of one row.
 struct Seller {
@@ -226,6 +246,8 @@ class WiredProgramTest : public QObject {
   void pausedTwiceResumedOnceStaysPausedUntilASecondResume();
   void stopEndsTheFetching();
   void exportWritesTheRowsForAnIndependentReader();
+  void minifiedPagesGiveEveryAdvertisementItsRow_data();
+  void minifiedPagesGiveEveryAdvertisementItsRow();
   void closingEndsTheProcessWithinASecond_data();
   void closingEndsTheProcessWithinASecond();
 
@@ -369,6 +391,49 @@ void WiredProgramTest::exportWritesTheRowsForAnIndependentReader() {
                vorlane::DisplayTextFromGbk(list.CellText(row, column)));
     }
   }
+}
+
+void WiredProgramTest::minifiedPagesGiveEveryAdvertisementItsRow_data() {
+  QTest::addColumn<bool>("oneLineListings");
+  QTest::addColumn<bool>("oneLineAdvertisements");
+  QTest::newRow("one-line listings with a long footer") << true << false;
+  QTest::newRow("one-line advertisements with a second label") << false << true;
+  QTest::newRow("a minified site") << true << true;
+}
+
+// Pages that a backtracking search finds hard for their shape, not their size: every
+// advertisement of the first three listing pages still gives its row, with its contact.
+void WiredProgramTest::minifiedPagesGiveEveryAdvertisementItsRow() {
+  QFETCH(bool, oneLineListings);
+  QFETCH(bool, oneLineAdvertisements);
+  vorlane::test::ListingSite site;
+  ServeSellers(site.Server(), {oneLineListings, oneLineAdvertisements});
+  QVERIFY(site.Server().Start());
+  WiredWindow program(site.Server().Url(vorlane::test::kListingTarget), runDirectory_.Path());
+  program.Click(kStart);
+
+  // Each of the three workers takes one of the first three pages.
+  const auto firstPagesDone = [&] {
+    std::set<std::pair<int, int>> found;
+    for (const std::vector<Text>& row : Snapshot(program.Rows())) {
+      const auto seller = sellers_.find(row[1]);
+      if (seller != sellers_.end() && seller->second.page < 3) {
+        found.insert({seller->second.page, seller->second.link});
+      }
+    }
+    return found.size() == 3 * kLinksPerPage;
+  };
+  if (!WaitHandlingEvents(firstPagesDone, 20s)) {
+    const auto rows = Snapshot(program.Rows());
+    const auto empty =
+        std::count_if(rows.begin(), rows.end(), [](const auto& row) { return row[2].empty(); });
+    QFAIL(("after 20 s the list holds " + std::to_string(rows.size()) + " rows, " +
+           std::to_string(empty) + " of them without a telephone; the " +
+           std::to_string(3 * kLinksPerPage) +
+           " sellers of the first three listing pages are not all there with their contacts")
+              .c_str());
+  }
+  CheckRowsAreKnownSellersNewestOnTop(Snapshot(program.Rows()));
 }
 
 void WiredProgramTest::closingEndsTheProcessWithinASecond_data() {
