@@ -39,8 +39,10 @@ class ResultListModel final : public QAbstractTableModel, public ResultList {
   static constexpr int kColumnCount = 3;
   // The list shows this many characters of a cell at most; the cell itself keeps all of them.
   static constexpr int kShownCharacters = 256;
-  // About one frame of the display.
-  static constexpr std::chrono::milliseconds kViewPace{16};
+  // How often the view learns of new rows: 25 times a second still reads as a list that flows,
+  // and each catch-up repaints every visible cell, which at a frame of the display (16 ms) was
+  // a third of the window's work while rows arrive at full speed.
+  static constexpr std::chrono::milliseconds kViewPace{40};
 
   using Row = std::array<Text, kColumnCount>;
 

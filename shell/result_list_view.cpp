@@ -38,7 +38,7 @@ class CellDelegate final : public QStyledItemDelegate {
     const QWidget* widget = cell.widget;
     QStyle* style = widget != nullptr ? widget->style() : QApplication::style();
     // The background and the selection.
-    style->drawControl(QStyle::CE_ItemViewItem, &cell, painter, widget);
+    if (!IsPlain(cell)) style->drawControl(QStyle::CE_ItemViewItem, &cell, painter, widget);
     if (!text.isEmpty()) DrawText(painter, cell, text, TextRect(cell, style));
   }
 
@@ -51,6 +51,17 @@ class CellDelegate final : public QStyledItemDelegate {
   }
 
  private:
+  // A cell that is neither selected nor under the mouse, with no background, check box or icon
+  // of its own: the style would draw nothing under its text, yet asking it costs as much as
+  // laying out the text, and the list repaints every visible cell for each batch of new rows.
+  static bool IsPlain(const QStyleOptionViewItem& cell) {
+    constexpr QStyle::State kDrawn = QStyle::State_Selected | QStyle::State_MouseOver;
+    constexpr QStyleOptionViewItem::ViewItemFeatures kOwnMarks =
+        QStyleOptionViewItem::HasCheckIndicator | QStyleOptionViewItem::HasDecoration;
+    return !(cell.state & kDrawn) && !(cell.features & kOwnMarks) &&
+           cell.backgroundBrush.style() == Qt::NoBrush;
+  }
+
   // The style's text rectangle: the cell less a margin on either side.
   static QRect TextRect(const QStyleOptionViewItem& cell, const QStyle* style) {
     const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, cell.widget) + 1;
