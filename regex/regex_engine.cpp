@@ -78,6 +78,36 @@ int MatchFrom(const CompiledPattern& compiled, pcre2_match_data* matchData,
   return rc;
 }
 
+// How a loop of PCRE2 searches ended.
+enum class LoopEnd { kAllFound, kSinkStopped, kLimit };
+
+// The global loop over PCRE2's matches from `start`, which is left where the loop would search
+// next. Where the JIT stack is not enough, the interpreter takes the search over if
+// `interpreterFallback`; otherwise that ends the loop like any limit.
+LoopEnd MatchLoop(const CompiledPattern& compiled, pcre2_match_context* context,
+                  std::u16string_view subject, bool global, bool interpreterFallback,
+                  const MatchSink& onMatch, std::size_t& start) {
+  // Per search, so that copies of an engine may search on several threads at once.
+  const Pcre2MatchData matchData(
+      pcre2_match_data_create_from_pattern(compiled.code.get(), nullptr));
+  if (!matchData) return LoopEnd::kLimit;
+  const std::size_t slots = 2 * (static_cast<std::size_t>(compiled.groupCount) + 1);
+  while (start <= subject.size()) {
+    const int rc = interpreterFallback
+                       ? MatchFrom(compiled, matchData.get(), context, subject, start)
+                       : pcre2_match(compiled.code.get(), Pcre2Units(subject), subject.size(),
+                                     start, PCRE2_NO_UTF_CHECK, matchData.get(), context);
+    if (rc == PCRE2_ERROR_NOMATCH) break;
+    if (rc < 0) return LoopEnd::kLimit;  // budget, match limit, heap limit and other failures
+    const PCRE2_SIZE* ovector = pcre2_get_ovector_pointer(matchData.get());
+    const std::span<const std::size_t> offsets(ovector, slots);
+    if (!onMatch(offsets)) return LoopEnd::kSinkStopped;
+    start = NextSearchStart(subject, start, offsets[0], offsets[1]);
+    if (!global) break;
+  }
+  return LoopEnd::kAllFound;
+}
+
 RegexEngine::SubjectKind KindOf(std::u16string_view subject) {
   return IsWellFormedUtf16(subject) ? RegexEngine::SubjectKind::kWellFormed
                                     : RegexEngine::SubjectKind::kLoneSurrogates;
@@ -160,20 +190,52 @@ std::uint32_t RegexEngine::SyntaxOptions() const {
 }
 
 // Calls onMatch with the offsets of each match (start and end of the match, then of each group);
-// onMatch returns false to stop the search. RE2 runs wherever it can.
+// onMatch returns false to stop the search.
 std::optional<RegexEngine::SearchRun> RegexEngine::ForEachMatch(std::u16string_view subject,
                                                                 const MatchSink& onMatch) {
   const SubjectKind kind = KindOf(subject);
   if (const LinearPattern* linear = LinearFor(subject, kind)) {
-    // RE2's own work is linear; what is done with each match (a replacement's $` and $' above
-    // all) is not, and draws on the budget as it does with the backtracking engine.
-    SearchBudget budget(limits_.budget);
-    const bool complete = ForEachLinearMatch(
-        *linear, subject, global_,
-        [&](std::span<const std::size_t> match) { return onMatch(match) && !budget.Spent(); });
-    return SearchRun{linear->groupCount, complete};
+    return ForEachBoundedMatch(*linear, subject, kind, onMatch);
   }
   return ForEachBacktrackingMatch(subject, kind, onMatch);
+}
+
+// PCRE2's JIT runs first, since on ordinary pages it is the faster engine (three to six times
+// RE2's speed on the harvest's patterns), but only as long as its work stays linear in the text:
+// each start position past the pattern's literal lead may do kWorkPerAttempt steps (the JIT
+// takes up its match limit afresh at every start position, the interpreter, which never runs
+// here, per call), and the search may make kAttemptsPerUnit such attempts per unit of text, so
+// PCRE2 does at most kWorkPerAttempt * (n / kUnitsPerAttempt + kAttemptsToStart) steps in all.
+// At the first limit RE2 takes the search over where PCRE2 would have searched next: the matches
+// before it are complete, and both engines read the pattern alike, so RE2 finds what PCRE2 would
+// have found from there. A page whose shape makes backtracking quadratic therefore costs a
+// bounded PCRE2 part plus RE2's linear search.
+std::optional<RegexEngine::SearchRun> RegexEngine::ForEachBoundedMatch(const LinearPattern& linear,
+                                                                       std::u16string_view subject,
+                                                                       SubjectKind kind,
+                                                                       const MatchSink& onMatch) {
+  // Each engine's own work is linear; what is done with each match (a replacement's $` and $'
+  // above all) is not, and draws on the budget.
+  SearchBudget budget(limits_.budget);
+  const MatchSink budgeted = [&](std::span<const std::size_t> match) {
+    return onMatch(match) && !budget.Spent();
+  };
+  SearchRun run{linear.groupCount, false};
+  std::size_t start = 0;
+  const CompiledPattern* compiled = CompiledFor(kind);
+  pcre2_match_context* const context = ThreadMatchContext();
+  if (compiled != nullptr && context != nullptr) {
+    AttemptCap cap(subject.size() / kUnitsPerAttempt + kAttemptsToStart);
+    const AttemptCapInContext capped(context, cap);
+    const MatchLimitInContext limit(context, kWorkPerAttempt);
+    const LoopEnd end = MatchLoop(*compiled, context, subject, global_, false, budgeted, start);
+    if (end != LoopEnd::kLimit) {
+      run.complete = end == LoopEnd::kAllFound;
+      return run;
+    }
+  }
+  run.complete = ForEachLinearMatch(linear, subject, global_, budgeted, start);
+  return run;
 }
 
 // The whole global loop draws on one budget; a limit ends the search with the matches found so
@@ -187,24 +249,12 @@ std::optional<RegexEngine::SearchRun> RegexEngine::ForEachBacktrackingMatch(
   if (context == nullptr) return run;  // no match limit, no search
   SearchBudget budget(limits_.budget);
   const BudgetInContext budgeted(context, budget);
-  // Per search, so that copies of an engine may search on several threads at once.
-  const Pcre2MatchData matchData(
-      pcre2_match_data_create_from_pattern(compiled->code.get(), nullptr));
-  if (!matchData) return run;
-  const std::size_t slots = 2 * (static_cast<std::size_t>(compiled->groupCount) + 1);
   std::size_t start = 0;
-  while (start <= subject.size()) {
-    const int rc = MatchFrom(*compiled, matchData.get(), context, subject, start);
-    if (rc == PCRE2_ERROR_NOMATCH) break;
-    if (rc < 0) return run;  // budget, match limit, heap limit and other failures alike
-    const PCRE2_SIZE* ovector = pcre2_get_ovector_pointer(matchData.get());
-    const std::span<const std::size_t> offsets(ovector, slots);
-    // What is done with a match (a replacement's text above all) draws on the same budget.
-    if (!onMatch(offsets) || budget.Spent()) return run;
-    if (!global_) break;
-    start = NextSearchStart(subject, start, offsets[0], offsets[1]);
-  }
-  run.complete = true;
+  // What is done with a match (a replacement's text above all) draws on the same budget.
+  const LoopEnd end = MatchLoop(
+      *compiled, context, subject, global_, true,
+      [&](std::span<const std::size_t> match) { return onMatch(match) && !budget.Spent(); }, start);
+  run.complete = end == LoopEnd::kAllFound;
   return run;
 }
 

@@ -38,6 +38,11 @@ class RegexEngine {
   // Memory of one search: its match records, the text Replace builds, and the interpreter's
   // backtracking each stay below this. A real page needs less than a megabyte of either.
   static constexpr std::size_t kSearchMemoryCap = 256 * 1024 * 1024;
+  // What PCRE2 may do on a pattern that RE2 can also run before RE2 takes the search over: steps
+  // per start position, and start positions (past the literal lead) per unit of text.
+  static constexpr std::uint32_t kWorkPerAttempt = 4096;
+  static constexpr std::size_t kUnitsPerAttempt = 16;
+  static constexpr std::size_t kAttemptsToStart = 1024;
 
   // What each search of this engine may spend: the budget, and the cap on its match records and
   // on the text Replace builds. The defaults suit every page; smaller ones show the limits on
@@ -102,6 +107,9 @@ class RegexEngine {
   std::uint32_t SyntaxOptions() const;
   // Nullopt when the pattern does not compile.
   std::optional<SearchRun> ForEachMatch(std::u16string_view subject, const MatchSink& onMatch);
+  std::optional<SearchRun> ForEachBoundedMatch(const LinearPattern& linear,
+                                               std::u16string_view subject, SubjectKind kind,
+                                               const MatchSink& onMatch);
   std::optional<SearchRun> ForEachBacktrackingMatch(std::u16string_view subject, SubjectKind kind,
                                                     const MatchSink& onMatch);
   std::shared_ptr<const MatchCollection> Search(std::shared_ptr<const std::u16string> input);

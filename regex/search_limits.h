@@ -51,6 +51,35 @@ class BudgetInContext {
   pcre2_match_context* context_;
 };
 
+// How many start positions a search may try past the pattern's literal lead (where the callout
+// stands); the callout ends the search with PCRE2_ERROR_CALLOUT at the first one beyond.
+class AttemptCap {
+ public:
+  explicit AttemptCap(std::size_t attempts) : left_(attempts) {}
+
+  bool Take() {
+    if (left_ == 0) return false;
+    --left_;
+    return true;
+  }
+
+ private:
+  std::size_t left_;
+};
+
+// Gives the calling thread's match context `cap` for the life of this object, as BudgetInContext
+// gives a budget.
+class AttemptCapInContext {
+ public:
+  AttemptCapInContext(pcre2_match_context* context, AttemptCap& cap);
+  ~AttemptCapInContext();
+  AttemptCapInContext(const AttemptCapInContext&) = delete;
+  AttemptCapInContext& operator=(const AttemptCapInContext&) = delete;
+
+ private:
+  pcre2_match_context* context_;
+};
+
 // Gives the calling thread's match context another match limit for the life of this object.
 class MatchLimitInContext {
  public:

@@ -410,5 +410,46 @@ TEST(EngineLongMatches, GroupsAreTheBacktrackingEnginesWhicheverFindsThem) {
   EXPECT_EQ(matches->Item(0)->SubMatches().Item(1), std::u16string_view());
 }
 
+// Links on a line of their own, links followed on their line by a long footer of anchors without
+// the marker (where each attempt outgrows PCRE2's share and RE2 takes over), then links again:
+// every link is found once, in order, with its group, as the backtracking engine alone finds them.
+TEST(EngineHandOver, MatchesBeforeAndAfterTheHandOverAreCompleteAndInOrder) {
+  std::u16string page;
+  std::vector<std::u16string> links;
+  const auto addLinks = [&](int from, int count) {
+    for (int i = from; i < from + count; ++i) {
+      links.push_back(u"/ad/" + std::u16string(1, static_cast<char16_t>(u'a' + i % 26)) + u"?");
+      page += u"<a href=\"" + links.back() + u"type=d&pos=1\">ad</a>";
+    }
+  };
+  addLinks(0, 10);
+  page += u"\n";
+  addLinks(10, 10);
+  for (int i = 0; i < 2000; ++i)
+    page += u"<a href=\"/city/" + std::u16string(3, u'x') + u"\">c</a>";
+  page += u"\n";
+  addLinks(20, 10);
+  const auto groupsOf = [&](RegexEngine::EngineChoice choice) {
+    RegexEngine engine;
+    engine.SetPattern(u"<a href=\"(.*?)?type=d&pos");
+    engine.SetIgnoreCase(true);
+    engine.SetGlobal(true);
+    engine.SetEngineChoice(choice);
+    std::vector<std::pair<std::size_t, std::u16string>> found;
+    const auto matches = engine.Execute(page);
+    if (!matches) return found;
+    EXPECT_TRUE(matches->Complete());
+    for (int i = 0; i < matches->Count(); ++i) {
+      const Match match = *matches->Item(i);
+      found.emplace_back(match.FirstIndex(), std::u16string(*match.SubMatches().Item(0)));
+    }
+    return found;
+  };
+  const auto hybrid = groupsOf(RegexEngine::EngineChoice::kLinearWherePossible);
+  ASSERT_EQ(hybrid.size(), links.size());
+  for (std::size_t i = 0; i < links.size(); ++i) EXPECT_EQ(hybrid[i].second, links[i]) << i;
+  EXPECT_EQ(hybrid, groupsOf(RegexEngine::EngineChoice::kBacktrackingOnly));
+}
+
 }  // namespace
 }  // namespace vorlane
