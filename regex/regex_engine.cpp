@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <new>
 #include <span>
 #include <utility>
@@ -81,22 +82,20 @@ int MatchFrom(const CompiledPattern& compiled, pcre2_match_data* matchData,
 // How a loop of PCRE2 searches ended.
 enum class LoopEnd { kAllFound, kSinkStopped, kLimit };
 
-// The global loop over PCRE2's matches from `start`, which is left where the loop would search
-// next. Where the JIT stack is not enough, the interpreter takes the search over if
-// `interpreterFallback`; otherwise that ends the loop like any limit.
-LoopEnd MatchLoop(const CompiledPattern& compiled, pcre2_match_context* context,
-                  std::u16string_view subject, bool global, bool interpreterFallback,
-                  const MatchSink& onMatch, std::size_t& start) {
+// PCRE2's return code for the next match at or after a start position, into the match data.
+using NextMatch = std::function<int(std::size_t start, pcre2_match_data* matchData)>;
+
+// The global loop over the matches that `next` finds from `start`, which is left where the loop
+// would search next.
+LoopEnd MatchLoop(const CompiledPattern& compiled, std::u16string_view subject, bool global,
+                  const NextMatch& next, const MatchSink& onMatch, std::size_t& start) {
   // Per search, so that copies of an engine may search on several threads at once.
   const Pcre2MatchData matchData(
       pcre2_match_data_create_from_pattern(compiled.code.get(), nullptr));
   if (!matchData) return LoopEnd::kLimit;
   const std::size_t slots = 2 * (static_cast<std::size_t>(compiled.groupCount) + 1);
   while (start <= subject.size()) {
-    const int rc = interpreterFallback
-                       ? MatchFrom(compiled, matchData.get(), context, subject, start)
-                       : pcre2_match(compiled.code.get(), Pcre2Units(subject), subject.size(),
-                                     start, PCRE2_NO_UTF_CHECK, matchData.get(), context);
+    const int rc = next(start, matchData.get());
     if (rc == PCRE2_ERROR_NOMATCH) break;
     if (rc < 0) return LoopEnd::kLimit;  // budget, match limit, heap limit and other failures
     const PCRE2_SIZE* ovector = pcre2_get_ovector_pointer(matchData.get());
@@ -201,15 +200,19 @@ std::optional<RegexEngine::SearchRun> RegexEngine::ForEachMatch(std::u16string_v
 }
 
 // PCRE2's JIT runs first, since on ordinary pages it is the faster engine (three to six times
-// RE2's speed on the harvest's patterns), but only as long as its work stays linear in the text:
-// each start position past the pattern's literal lead may do kWorkPerAttempt steps (the JIT
-// takes up its match limit afresh at every start position, the interpreter, which never runs
-// here, per call), and the search may make kAttemptsPerUnit such attempts per unit of text, so
-// PCRE2 does at most kWorkPerAttempt * (n / kUnitsPerAttempt + kAttemptsToStart) steps in all.
-// At the first limit RE2 takes the search over where PCRE2 would have searched next: the matches
-// before it are complete, and both engines read the pattern alike, so RE2 finds what PCRE2 would
-// have found from there. A page whose shape makes backtracking quadratic therefore costs a
-// bounded PCRE2 part plus RE2's linear search.
+// RE2's speed on the harvest's patterns), but only as long as its work stays linear in the text.
+// Each start position past the pattern's literal lead may do kWorkPerAttempt steps (the JIT takes
+// up its match limit afresh at every start position), and the search may make one such attempt
+// per kUnitsPerAttempt units of text (plus kAttemptsToStart). An attempt that runs over is tried
+// again alone (the callout holds the search to its start) with a share of work in proportion to
+// the text after it, so that a match spanning the page (a contact block with a long page between
+// its parts) stays with PCRE2; these shares together stay within kRetryWorkPerUnit steps a unit
+// (plus kRetryWorkToStart). So
+// PCRE2 does at most kWorkPerAttempt * (n / kUnitsPerAttempt + kAttemptsToStart) +
+// kRetryWorkPerUnit * n + kRetryWorkToStart steps. At the first limit beyond that RE2 takes the
+// search over where PCRE2 would have searched next: the matches before are complete, and both
+// engines read the pattern alike, so RE2 finds what PCRE2 would have found from there. A page
+// whose shape makes backtracking quadratic costs a bounded PCRE2 part plus RE2's linear search.
 std::optional<RegexEngine::SearchRun> RegexEngine::ForEachBoundedMatch(const LinearPattern& linear,
                                                                        std::u16string_view subject,
                                                                        SubjectKind kind,
@@ -227,8 +230,33 @@ std::optional<RegexEngine::SearchRun> RegexEngine::ForEachBoundedMatch(const Lin
   if (compiled != nullptr && context != nullptr) {
     AttemptCap cap(subject.size() / kUnitsPerAttempt + kAttemptsToStart);
     const AttemptCapInContext capped(context, cap);
-    const MatchLimitInContext limit(context, kWorkPerAttempt);
-    const LoopEnd end = MatchLoop(*compiled, context, subject, global_, false, budgeted, start);
+    const MatchLimitInContext restoreLimit(context, kWorkPerAttempt);
+    std::size_t retryWork = kRetryWorkPerUnit * subject.size() + kRetryWorkToStart;
+    const auto match = [&](std::size_t from, pcre2_match_data* data, std::size_t limit) {
+      pcre2_set_match_limit(context,
+                            static_cast<std::uint32_t>(std::min<std::size_t>(limit, UINT32_MAX)));
+      return pcre2_match(compiled->code.get(), Pcre2Units(subject), subject.size(), from,
+                         PCRE2_NO_UTF_CHECK, data, context);
+    };
+    const NextMatch next = [&](std::size_t from, pcre2_match_data* data) {
+      while (true) {
+        const int rc = match(from, data, kWorkPerAttempt);
+        if (rc != PCRE2_ERROR_MATCHLIMIT) return rc;
+        const std::size_t at = cap.LastStart();
+        if (at < from) return rc;  // ran over before the callout: no attempt to try again
+        const std::size_t share =
+            kRetryWorkPerUnit * (subject.size() - at) + kRetryWorkToStart / kRetriesToStart;
+        if (share > retryWork) return rc;
+        retryWork -= share;
+        cap.HoldTo(at);
+        const int retried = match(at, data, share);
+        cap.HoldTo(AttemptCap::kAnywhere);
+        // Ended by the callout at a later start: no match starts at `at`, nor before that one.
+        if (retried != PCRE2_ERROR_CALLOUT || cap.LastStart() == at) return retried;
+        from = cap.LastStart();
+      }
+    };
+    const LoopEnd end = MatchLoop(*compiled, subject, global_, next, budgeted, start);
     if (end != LoopEnd::kLimit) {
       run.complete = end == LoopEnd::kAllFound;
       return run;
@@ -251,8 +279,11 @@ std::optional<RegexEngine::SearchRun> RegexEngine::ForEachBacktrackingMatch(
   const BudgetInContext budgeted(context, budget);
   std::size_t start = 0;
   // What is done with a match (a replacement's text above all) draws on the same budget.
+  const NextMatch next = [&](std::size_t from, pcre2_match_data* data) {
+    return MatchFrom(*compiled, data, context, subject, from);
+  };
   const LoopEnd end = MatchLoop(
-      *compiled, context, subject, global_, true,
+      *compiled, subject, global_, next,
       [&](std::span<const std::size_t> match) { return onMatch(match) && !budget.Spent(); }, start);
   run.complete = end == LoopEnd::kAllFound;
   return run;

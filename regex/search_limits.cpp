@@ -84,8 +84,8 @@ BudgetInContext::~BudgetInContext() { pcre2_set_callout(context_, nullptr, nullp
 
 namespace {
 
-int StopAtAttemptCap(pcre2_callout_block* /*block*/, void* cap) {
-  return static_cast<AttemptCap*>(cap)->Take() ? 0 : PCRE2_ERROR_CALLOUT;
+int StopAtAttemptCap(pcre2_callout_block* block, void* cap) {
+  return static_cast<AttemptCap*>(cap)->Take(block->start_match) ? 0 : PCRE2_ERROR_CALLOUT;
 }
 
 }  // namespace

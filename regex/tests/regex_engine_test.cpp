@@ -451,5 +451,44 @@ TEST(EngineHandOver, MatchesBeforeAndAfterTheHandOverAreCompleteAndInOrder) {
   EXPECT_EQ(hybrid, groupsOf(RegexEngine::EngineChoice::kBacktrackingOnly));
 }
 
+// Shapes where PCRE2's attempts run over their share: a match far longer than the share (kept
+// by the attempt tried again alone), failing long attempts between matches, and both at the
+// start, middle and end of a text; whichever engine ends the search, the matches are those of
+// the backtracking engine alone.
+TEST(EngineHandOver, LongMatchesAndLongFailuresGiveTheBacktrackingEnginesMatches) {
+  const std::u16string filler(20000, u'x');
+  const std::vector<std::pair<std::u16string, std::u16string>> cases = {
+      {u"<b>(.*?)</b>", u"<b>" + filler + u"</b><b>short</b>"},
+      {u"<b>(.*?)</b>", u"<b>a</b><b>" + filler + u"\n<b>" + filler + u"</b><b>c</b>"},
+      {u"<b>([\\s\\S]*?)<i>(.*?)</i>", u"<b>1<i>2</i>" + filler + u"<b>3" + filler + u"<i>4</i>"},
+      {u"a(.*?)z", std::u16string(3000, u'a') + u"z\n" + std::u16string(3000, u'a')},
+  };
+  for (const auto& [pattern, text] : cases) {
+    const auto found = [&](RegexEngine::EngineChoice choice) {
+      RegexEngine engine;
+      engine.SetPattern(pattern);
+      engine.SetGlobal(true);
+      engine.SetEngineChoice(choice);
+      // Per match: where it starts, then its text and its groups.
+      std::vector<std::pair<std::size_t, std::vector<std::u16string>>> parts;
+      const auto matches = engine.Execute(text);
+      if (!matches) return parts;
+      for (int i = 0; i < matches->Count(); ++i) {
+        const Match match = *matches->Item(i);
+        std::vector<std::u16string> texts{std::u16string(match.Value())};
+        for (int g = 0; g < match.SubMatches().Count(); ++g) {
+          texts.emplace_back(*match.SubMatches().Item(g));
+        }
+        parts.emplace_back(match.FirstIndex(), std::move(texts));
+      }
+      return parts;
+    };
+    const auto expected = found(RegexEngine::EngineChoice::kBacktrackingOnly);
+    EXPECT_FALSE(expected.empty()) << std::string(pattern.begin(), pattern.end());
+    EXPECT_EQ(found(RegexEngine::EngineChoice::kLinearWherePossible), expected)
+        << std::string(pattern.begin(), pattern.end());
+  }
+}
+
 }  // namespace
 }  // namespace vorlane
