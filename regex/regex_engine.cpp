@@ -116,16 +116,22 @@ RegexEngine::SubjectKind KindOf(std::u16string_view subject) {
 std::atomic<std::int64_t> defaultBudgetNs{
     std::chrono::nanoseconds(RegexEngine::kSearchBudget).count()};
 std::atomic<std::size_t> defaultMemoryCap{RegexEngine::kSearchMemoryCap};
+std::atomic<std::uint32_t> defaultWorkPerAttempt{RegexEngine::kWorkPerAttempt};
+std::atomic<std::size_t> defaultRetryWorkToStart{RegexEngine::kRetryWorkToStart};
 }  // namespace
 
 void RegexEngine::SetDefaultLimits(SearchLimits limits) {
   defaultBudgetNs.store(limits.budget.count(), std::memory_order_relaxed);
   defaultMemoryCap.store(limits.memoryCap, std::memory_order_relaxed);
+  defaultWorkPerAttempt.store(limits.workPerAttempt, std::memory_order_relaxed);
+  defaultRetryWorkToStart.store(limits.retryWorkToStart, std::memory_order_relaxed);
 }
 
 RegexEngine::RegexEngine()
     : limits_{std::chrono::nanoseconds(defaultBudgetNs.load(std::memory_order_relaxed)),
-              defaultMemoryCap.load(std::memory_order_relaxed)} {}
+              defaultMemoryCap.load(std::memory_order_relaxed),
+              defaultWorkPerAttempt.load(std::memory_order_relaxed),
+              defaultRetryWorkToStart.load(std::memory_order_relaxed)} {}
 
 RegexEngine::~RegexEngine() = default;
 
@@ -168,7 +174,7 @@ const CompiledPattern* RegexEngine::CompiledFor(SubjectKind kind) {
 // and with multiline anchors text without carriage returns. The thread's cache is asked once per
 // pattern set.
 const LinearPattern* RegexEngine::LinearFor(std::u16string_view subject, SubjectKind kind) {
-  if (choice_ != EngineChoice::kLinearWherePossible || kind != SubjectKind::kWellFormed) {
+  if (choice_ == EngineChoice::kBacktrackingOnly || kind != SubjectKind::kWellFormed) {
     return nullptr;
   }
   if (!linear_) linear_ = LinearPatternCache::ForThisThread().Get(pattern_, SyntaxOptions());
@@ -201,18 +207,19 @@ std::optional<RegexEngine::SearchRun> RegexEngine::ForEachMatch(std::u16string_v
 
 // PCRE2's JIT runs first, since on ordinary pages it is the faster engine (three to six times
 // RE2's speed on the harvest's patterns), but only as long as its work stays linear in the text.
-// Each start position past the pattern's literal lead may do kWorkPerAttempt steps (the JIT takes
+// Each start position past the pattern's literal lead may do W steps (the limits' workPerAttempt,
+// kWorkPerAttempt unless set otherwise; the JIT takes
 // up its match limit afresh at every start position), and the search may make one such attempt
 // per kUnitsPerAttempt units of text (plus kAttemptsToStart). An attempt that runs over is tried
 // again alone (the callout holds the search to its start) with a share of work in proportion to
 // the text after it, so that a match spanning the page (a contact block with a long page between
 // its parts) stays with PCRE2; these shares together stay within kRetryWorkPerUnit steps a unit
-// (plus kRetryWorkToStart). So
-// PCRE2 does at most kWorkPerAttempt * (n / kUnitsPerAttempt + kAttemptsToStart) +
-// kRetryWorkPerUnit * n + kRetryWorkToStart steps. At the first limit beyond that RE2 takes the
-// search over where PCRE2 would have searched next: the matches before are complete, and both
-// engines read the pattern alike, so RE2 finds what PCRE2 would have found from there. A page
-// whose shape makes backtracking quadratic costs a bounded PCRE2 part plus RE2's linear search.
+// (plus the limits' retryWorkToStart, R). So PCRE2 does at most
+// W * (n / kUnitsPerAttempt + kAttemptsToStart) + kRetryWorkPerUnit * n + R steps. At the first
+// limit beyond that RE2 takes the search over where PCRE2 would have searched next: the matches
+// before are complete, and both engines read the pattern alike, so RE2 finds what PCRE2 would have
+// found from there. A page whose shape makes backtracking quadratic costs a bounded PCRE2 part plus
+// RE2's linear search.
 std::optional<RegexEngine::SearchRun> RegexEngine::ForEachBoundedMatch(const LinearPattern& linear,
                                                                        std::u16string_view subject,
                                                                        SubjectKind kind,
@@ -227,11 +234,11 @@ std::optional<RegexEngine::SearchRun> RegexEngine::ForEachBoundedMatch(const Lin
   std::size_t start = 0;
   const CompiledPattern* compiled = CompiledFor(kind);
   pcre2_match_context* const context = ThreadMatchContext();
-  if (compiled != nullptr && context != nullptr) {
+  if (compiled != nullptr && context != nullptr && choice_ == EngineChoice::kLinearWherePossible) {
     AttemptCap cap(subject.size() / kUnitsPerAttempt + kAttemptsToStart);
     const AttemptCapInContext capped(context, cap);
-    const MatchLimitInContext restoreLimit(context, kWorkPerAttempt);
-    std::size_t retryWork = kRetryWorkPerUnit * subject.size() + kRetryWorkToStart;
+    const MatchLimitInContext restoreLimit(context, limits_.workPerAttempt);
+    std::size_t retryWork = kRetryWorkPerUnit * subject.size() + limits_.retryWorkToStart;
     const auto match = [&](std::size_t from, pcre2_match_data* data, std::size_t limit) {
       pcre2_set_match_limit(context,
                             static_cast<std::uint32_t>(std::min<std::size_t>(limit, UINT32_MAX)));
@@ -240,12 +247,12 @@ std::optional<RegexEngine::SearchRun> RegexEngine::ForEachBoundedMatch(const Lin
     };
     const NextMatch next = [&](std::size_t from, pcre2_match_data* data) {
       while (true) {
-        const int rc = match(from, data, kWorkPerAttempt);
+        const int rc = match(from, data, limits_.workPerAttempt);
         if (rc != PCRE2_ERROR_MATCHLIMIT) return rc;
         const std::size_t at = cap.LastStart();
         if (at < from) return rc;  // ran over before the callout: no attempt to try again
         const std::size_t share =
-            kRetryWorkPerUnit * (subject.size() - at) + kRetryWorkToStart / kRetriesToStart;
+            kRetryWorkPerUnit * (subject.size() - at) + limits_.retryWorkToStart / kRetriesToStart;
         if (share > retryWork) return rc;
         retryWork -= share;
         cap.HoldTo(at);

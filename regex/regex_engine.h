@@ -54,14 +54,19 @@ class RegexEngine {
   // What each search of this engine may spend: the budget, and the cap on its match records and
   // on the text Replace builds. The defaults suit every page; smaller ones show the limits on
   // small input.
+  // The work PCRE2 may do on a pattern that RE2 also runs is counted in steps, not time, so that
+  // the hand-over falls at the same place on any machine; smaller shares make it come early.
   struct SearchLimits {
     std::chrono::nanoseconds budget = kSearchBudget;
     std::size_t memoryCap = kSearchMemoryCap;
+    std::uint32_t workPerAttempt = kWorkPerAttempt;
+    std::size_t retryWorkToStart = kRetryWorkToStart;
   };
 
-  // Which engine searches: RE2 for every pattern it can run (the program's choice), or PCRE2 for
-  // all, so that the two can be held against each other.
-  enum class EngineChoice { kLinearWherePossible, kBacktrackingOnly };
+  // Which engine searches: for every pattern that RE2 can run, PCRE2 within its linear share and
+  // then RE2 (the program's choice) or RE2 alone; or PCRE2 for all. So that each can be held
+  // against the others.
+  enum class EngineChoice { kLinearWherePossible, kLinearEngineAlone, kBacktrackingOnly };
   // Which code a subject needs: PCRE2 compiles a pattern differently for text with lone
   // surrogates, which RE2 does not search at all.
   enum class SubjectKind { kWellFormed, kLoneSurrogates };
