@@ -215,11 +215,12 @@ std::optional<RegexEngine::SearchRun> RegexEngine::ForEachMatch(std::u16string_v
 // the text after it, so that a match spanning the page (a contact block with a long page between
 // its parts) stays with PCRE2; these shares together stay within kRetryWorkPerUnit steps a unit
 // (plus the limits' retryWorkToStart, R). So PCRE2 does at most
-// W * (n / kUnitsPerAttempt + kAttemptsToStart) + kRetryWorkPerUnit * n + R steps. At the first
-// limit beyond that RE2 takes the search over where PCRE2 would have searched next: the matches
-// before are complete, and both engines read the pattern alike, so RE2 finds what PCRE2 would have
-// found from there. A page whose shape makes backtracking quadratic costs a bounded PCRE2 part plus
-// RE2's linear search.
+// W * (n / kUnitsPerAttempt + kAttemptsToStart) + kRetryWorkPerUnit * n + R steps, besides
+// reading the text between start positions, where each call goes on from where the last ended. At
+// the first limit beyond that RE2 takes the search over where PCRE2 would have searched next: the
+// matches before are complete, and both engines read the pattern alike, so RE2 finds what PCRE2
+// would have found from there. A page whose shape makes backtracking quadratic costs a bounded
+// PCRE2 part plus RE2's linear search.
 std::optional<RegexEngine::SearchRun> RegexEngine::ForEachBoundedMatch(const LinearPattern& linear,
                                                                        std::u16string_view subject,
                                                                        SubjectKind kind,
