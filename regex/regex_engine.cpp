@@ -208,9 +208,9 @@ std::optional<RegexEngine::SearchRun> RegexEngine::ForEachMatch(std::u16string_v
 // PCRE2's JIT runs first, since on ordinary pages it is the faster engine (three to six times
 // RE2's speed on the harvest's patterns), but only as long as its work stays linear in the text.
 // Each start position past the pattern's literal lead may do W steps (the limits' workPerAttempt,
-// kWorkPerAttempt unless set otherwise; the JIT takes
-// up its match limit afresh at every start position), and the search may make one such attempt
-// per kUnitsPerAttempt units of text (plus kAttemptsToStart). An attempt that runs over is tried
+// kWorkPerAttempt unless set otherwise; the JIT takes up its match limit afresh at every start
+// position), and the search may make one such attempt per kUnitsPerAttempt units of text (plus
+// kAttemptsToStart). An attempt that runs over is tried
 // again alone (the callout holds the search to its start) with a share of work in proportion to
 // the text after it, so that a match spanning the page (a contact block with a long page between
 // its parts) stays with PCRE2; these shares together stay within kRetryWorkPerUnit steps a unit
