@@ -86,22 +86,30 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::uint8_t options = dials.Byte();
   const Settings settings{(options & 1) != 0, (options & 2) != 0, (options & 4) == 0};
 
-  RegexEngine linear;
-  Set(linear, pattern, settings, RegexEngine::EngineChoice::kLinearWherePossible);
-  if (!linear.SearchesInLinearTime(*text)) return 0;  // RE2 declines: nothing to compare
+  RegexEngine linearProbe;
+  Set(linearProbe, pattern, settings, RegexEngine::EngineChoice::kLinearEngineAlone);
+  if (!linearProbe.SearchesInLinearTime(*text)) return 0;  // RE2 declines: nothing to compare
   RegexEngine backtracking;
   Set(backtracking, pattern, settings, RegexEngine::EngineChoice::kBacktrackingOnly);
   FUZZ_CHECK(!backtracking.SearchesInLinearTime(*text));
-
-  const std::shared_ptr<const MatchCollection> linearMatches = linear.Execute(text);
   const std::shared_ptr<const MatchCollection> backtrackingMatches = backtracking.Execute(text);
-  CheckSameMatches(linearMatches.get(), backtrackingMatches.get());
-  if (settings.global == false && linearMatches) FUZZ_CHECK(linearMatches->Count() <= 1);
-
-  const std::optional<std::u16string> linearReplaced = linear.Replace(*text, replacement);
   const std::optional<std::u16string> backtrackingReplaced =
       backtracking.Replace(*text, replacement);
-  // Only a limit fails a Replace, and each engine may meet its budget where the other does not.
-  if (linearReplaced && backtrackingReplaced) FUZZ_CHECK(*linearReplaced == *backtrackingReplaced);
+  // RE2 alone, and PCRE2 within its share handing over to RE2: each against PCRE2 alone.
+  for (const RegexEngine::EngineChoice choice : {RegexEngine::EngineChoice::kLinearEngineAlone,
+                                                 RegexEngine::EngineChoice::kLinearWherePossible}) {
+    RegexEngine linear;
+    Set(linear, pattern, settings, choice);
+    FUZZ_CHECK(linear.SearchesInLinearTime(*text));
+    const std::shared_ptr<const MatchCollection> linearMatches = linear.Execute(text);
+    CheckSameMatches(linearMatches.get(), backtrackingMatches.get());
+    if (settings.global == false && linearMatches) FUZZ_CHECK(linearMatches->Count() <= 1);
+
+    const std::optional<std::u16string> linearReplaced = linear.Replace(*text, replacement);
+    // Only a limit fails a Replace, and each engine may meet its budget where the other does not.
+    if (linearReplaced && backtrackingReplaced) {
+      FUZZ_CHECK(*linearReplaced == *backtrackingReplaced);
+    }
+  }
   return 0;
 }

@@ -149,7 +149,7 @@ std::shared_ptr<const LinearPattern> CompileLinearPattern(std::u16string_view pa
 }
 
 bool ForEachLinearMatch(const LinearPattern& pattern, std::u16string_view subject, bool global,
-                        const MatchSink& onMatch) {
+                        const MatchSink& onMatch, std::size_t startUnit) {
   // Lives for this search only; the caller keeps the UTF-16 text.
   const std::string utf8 = Utf8OfUtf16(subject);
   const re2::StringPiece text(utf8);
@@ -157,7 +157,9 @@ bool ForEachLinearMatch(const LinearPattern& pattern, std::u16string_view subjec
   std::vector<re2::StringPiece> pieces(groups + 1);
   MatchOffsets offsets(utf8, groups);
   LongMatchGroups longMatchGroups(pattern, subject);
-  std::size_t start = 0;
+  // The whole text stays RE2's context, so that anchors and word boundaries at the start read
+  // what stands before it.
+  std::size_t start = Utf8Size(subject.substr(0, std::min(startUnit, subject.size())));
   while (start <= text.size()) {
     // The match alone first: RE2's DFAs find where it starts and ends, in linear time.
     if (!pattern.re2->Match(text, start, text.size(), re2::RE2::UNANCHORED, pieces.data(), 1)) {

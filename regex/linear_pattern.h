@@ -41,9 +41,10 @@ using LinearPatternCache = PatternCache<LinearPattern, &CompileLinearPattern>;
 using MatchSink = std::function<bool(std::span<const std::size_t>)>;
 
 // Every match of `pattern` (which has RE2 code) in `subject`, well-formed UTF-16, from left to
-// right as the backtracking engine's global loop finds them; only the first unless `global`.
+// right as the backtracking engine's global loop finds them from `start` (a UTF-16 offset at a
+// character boundary, where that loop would search next); only the first unless `global`.
 // False when the sink stopped the search.
 bool ForEachLinearMatch(const LinearPattern& pattern, std::u16string_view subject, bool global,
-                        const MatchSink& onMatch);
+                        const MatchSink& onMatch, std::size_t start = 0);
 
 }  // namespace vorlane

@@ -294,9 +294,12 @@ class Re2Translator {
       Class(escape->set, escape->negated, ignoreCase_ && escape->word);
       return true;
     }
-    if (letter == u'b' || letter == u'B') {
+    // \B is left to PCRE2: RE2 searches UTF-8 bytes, and between two bytes of one character,
+    // neither of them a word character, it finds a \B that stands inside the character.
+    if (letter == u'B') return false;
+    if (letter == u'b') {
       ++at_;
-      Assertion(letter == u'b' ? "\\b" : "\\B");
+      Assertion("\\b");
       return true;
     }
     const std::optional<char32_t> literal = TakeCharacterEscape();

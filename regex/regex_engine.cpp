@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <new>
 #include <span>
 #include <utility>
@@ -78,6 +79,34 @@ int MatchFrom(const CompiledPattern& compiled, pcre2_match_data* matchData,
   return rc;
 }
 
+// How a loop of PCRE2 searches ended.
+enum class LoopEnd { kAllFound, kSinkStopped, kLimit };
+
+// PCRE2's return code for the next match at or after a start position, into the match data.
+using NextMatch = std::function<int(std::size_t start, pcre2_match_data* matchData)>;
+
+// The global loop over the matches that `next` finds from `start`, which is left where the loop
+// would search next.
+LoopEnd MatchLoop(const CompiledPattern& compiled, std::u16string_view subject, bool global,
+                  const NextMatch& next, const MatchSink& onMatch, std::size_t& start) {
+  // Per search, so that copies of an engine may search on several threads at once.
+  const Pcre2MatchData matchData(
+      pcre2_match_data_create_from_pattern(compiled.code.get(), nullptr));
+  if (!matchData) return LoopEnd::kLimit;
+  const std::size_t slots = 2 * (static_cast<std::size_t>(compiled.groupCount) + 1);
+  while (start <= subject.size()) {
+    const int rc = next(start, matchData.get());
+    if (rc == PCRE2_ERROR_NOMATCH) break;
+    if (rc < 0) return LoopEnd::kLimit;  // budget, match limit, heap limit and other failures
+    const PCRE2_SIZE* ovector = pcre2_get_ovector_pointer(matchData.get());
+    const std::span<const std::size_t> offsets(ovector, slots);
+    if (!onMatch(offsets)) return LoopEnd::kSinkStopped;
+    start = NextSearchStart(subject, start, offsets[0], offsets[1]);
+    if (!global) break;
+  }
+  return LoopEnd::kAllFound;
+}
+
 RegexEngine::SubjectKind KindOf(std::u16string_view subject) {
   return IsWellFormedUtf16(subject) ? RegexEngine::SubjectKind::kWellFormed
                                     : RegexEngine::SubjectKind::kLoneSurrogates;
@@ -87,16 +116,22 @@ RegexEngine::SubjectKind KindOf(std::u16string_view subject) {
 std::atomic<std::int64_t> defaultBudgetNs{
     std::chrono::nanoseconds(RegexEngine::kSearchBudget).count()};
 std::atomic<std::size_t> defaultMemoryCap{RegexEngine::kSearchMemoryCap};
+std::atomic<std::uint32_t> defaultWorkPerAttempt{RegexEngine::kWorkPerAttempt};
+std::atomic<std::size_t> defaultRetryWorkToStart{RegexEngine::kRetryWorkToStart};
 }  // namespace
 
 void RegexEngine::SetDefaultLimits(SearchLimits limits) {
   defaultBudgetNs.store(limits.budget.count(), std::memory_order_relaxed);
   defaultMemoryCap.store(limits.memoryCap, std::memory_order_relaxed);
+  defaultWorkPerAttempt.store(limits.workPerAttempt, std::memory_order_relaxed);
+  defaultRetryWorkToStart.store(limits.retryWorkToStart, std::memory_order_relaxed);
 }
 
 RegexEngine::RegexEngine()
     : limits_{std::chrono::nanoseconds(defaultBudgetNs.load(std::memory_order_relaxed)),
-              defaultMemoryCap.load(std::memory_order_relaxed)} {}
+              defaultMemoryCap.load(std::memory_order_relaxed),
+              defaultWorkPerAttempt.load(std::memory_order_relaxed),
+              defaultRetryWorkToStart.load(std::memory_order_relaxed)} {}
 
 RegexEngine::~RegexEngine() = default;
 
@@ -139,7 +174,7 @@ const CompiledPattern* RegexEngine::CompiledFor(SubjectKind kind) {
 // and with multiline anchors text without carriage returns. The thread's cache is asked once per
 // pattern set.
 const LinearPattern* RegexEngine::LinearFor(std::u16string_view subject, SubjectKind kind) {
-  if (choice_ != EngineChoice::kLinearWherePossible || kind != SubjectKind::kWellFormed) {
+  if (choice_ == EngineChoice::kBacktrackingOnly || kind != SubjectKind::kWellFormed) {
     return nullptr;
   }
   if (!linear_) linear_ = LinearPatternCache::ForThisThread().Get(pattern_, SyntaxOptions());
@@ -160,20 +195,83 @@ std::uint32_t RegexEngine::SyntaxOptions() const {
 }
 
 // Calls onMatch with the offsets of each match (start and end of the match, then of each group);
-// onMatch returns false to stop the search. RE2 runs wherever it can.
+// onMatch returns false to stop the search.
 std::optional<RegexEngine::SearchRun> RegexEngine::ForEachMatch(std::u16string_view subject,
                                                                 const MatchSink& onMatch) {
   const SubjectKind kind = KindOf(subject);
   if (const LinearPattern* linear = LinearFor(subject, kind)) {
-    // RE2's own work is linear; what is done with each match (a replacement's $` and $' above
-    // all) is not, and draws on the budget as it does with the backtracking engine.
-    SearchBudget budget(limits_.budget);
-    const bool complete = ForEachLinearMatch(
-        *linear, subject, global_,
-        [&](std::span<const std::size_t> match) { return onMatch(match) && !budget.Spent(); });
-    return SearchRun{linear->groupCount, complete};
+    return ForEachBoundedMatch(*linear, subject, kind, onMatch);
   }
   return ForEachBacktrackingMatch(subject, kind, onMatch);
+}
+
+// PCRE2's JIT runs first, since on ordinary pages it is the faster engine (three to six times
+// RE2's speed on the harvest's patterns), but only as long as its work stays linear in the text.
+// Each start position past the pattern's literal lead may do W steps (the limits' workPerAttempt,
+// kWorkPerAttempt unless set otherwise; the JIT takes up its match limit afresh at every start
+// position), and the search may make one such attempt per kUnitsPerAttempt units of text (plus
+// kAttemptsToStart). An attempt that runs over is tried
+// again alone (the callout holds the search to its start) with a share of work in proportion to
+// the text after it, so that a match spanning the page (a contact block with a long page between
+// its parts) stays with PCRE2; these shares together stay within kRetryWorkPerUnit steps a unit
+// (plus the limits' retryWorkToStart, R). So PCRE2 does at most
+// W * (n / kUnitsPerAttempt + kAttemptsToStart) + kRetryWorkPerUnit * n + R steps, besides
+// reading the text between start positions, where each call goes on from where the last ended. At
+// the first limit beyond that RE2 takes the search over where PCRE2 would have searched next: the
+// matches before are complete, and both engines read the pattern alike, so RE2 finds what PCRE2
+// would have found from there. A page whose shape makes backtracking quadratic costs a bounded
+// PCRE2 part plus RE2's linear search.
+std::optional<RegexEngine::SearchRun> RegexEngine::ForEachBoundedMatch(const LinearPattern& linear,
+                                                                       std::u16string_view subject,
+                                                                       SubjectKind kind,
+                                                                       const MatchSink& onMatch) {
+  // Each engine's own work is linear; what is done with each match (a replacement's $` and $'
+  // above all) is not, and draws on the budget.
+  SearchBudget budget(limits_.budget);
+  const MatchSink budgeted = [&](std::span<const std::size_t> match) {
+    return onMatch(match) && !budget.Spent();
+  };
+  SearchRun run{linear.groupCount, false};
+  std::size_t start = 0;
+  const CompiledPattern* compiled = CompiledFor(kind);
+  pcre2_match_context* const context = ThreadMatchContext();
+  if (compiled != nullptr && context != nullptr && choice_ == EngineChoice::kLinearWherePossible) {
+    AttemptCap cap(subject.size() / kUnitsPerAttempt + kAttemptsToStart);
+    const AttemptCapInContext capped(context, cap);
+    const MatchLimitInContext restoreLimit(context, limits_.workPerAttempt);
+    std::size_t retryWork = kRetryWorkPerUnit * subject.size() + limits_.retryWorkToStart;
+    const auto match = [&](std::size_t from, pcre2_match_data* data, std::size_t limit) {
+      pcre2_set_match_limit(context,
+                            static_cast<std::uint32_t>(std::min<std::size_t>(limit, UINT32_MAX)));
+      return pcre2_match(compiled->code.get(), Pcre2Units(subject), subject.size(), from,
+                         PCRE2_NO_UTF_CHECK, data, context);
+    };
+    const NextMatch next = [&](std::size_t from, pcre2_match_data* data) {
+      while (true) {
+        const int rc = match(from, data, limits_.workPerAttempt);
+        if (rc != PCRE2_ERROR_MATCHLIMIT) return rc;
+        const std::size_t at = cap.LastStart();
+        if (at < from) return rc;  // ran over before the callout: no attempt to try again
+        const std::size_t share =
+            kRetryWorkPerUnit * (subject.size() - at) + limits_.retryWorkToStart / kRetriesToStart;
+        if (share > retryWork) return rc;
+        retryWork -= share;
+        cap.HoldTo(at);
+        const int retried = match(at, data, share);
+        cap.HoldTo(AttemptCap::kAnywhere);
+        // Ended by the callout at a later start: no match starts at `at`, nor before that one.
+        if (retried != PCRE2_ERROR_CALLOUT || cap.LastStart() == at) return retried;
+        from = cap.LastStart();
+      }
+    };
+    const LoopEnd end = MatchLoop(*compiled, subject, global_, next, budgeted, start);
+    if (end != LoopEnd::kLimit) {
+      run.complete = end == LoopEnd::kAllFound;
+      return run;
+    }
+  }
+  run.complete = ForEachLinearMatch(linear, subject, global_, budgeted, start);
+  return run;
 }
 
 // The whole global loop draws on one budget; a limit ends the search with the matches found so
@@ -187,24 +285,15 @@ std::optional<RegexEngine::SearchRun> RegexEngine::ForEachBacktrackingMatch(
   if (context == nullptr) return run;  // no match limit, no search
   SearchBudget budget(limits_.budget);
   const BudgetInContext budgeted(context, budget);
-  // Per search, so that copies of an engine may search on several threads at once.
-  const Pcre2MatchData matchData(
-      pcre2_match_data_create_from_pattern(compiled->code.get(), nullptr));
-  if (!matchData) return run;
-  const std::size_t slots = 2 * (static_cast<std::size_t>(compiled->groupCount) + 1);
   std::size_t start = 0;
-  while (start <= subject.size()) {
-    const int rc = MatchFrom(*compiled, matchData.get(), context, subject, start);
-    if (rc == PCRE2_ERROR_NOMATCH) break;
-    if (rc < 0) return run;  // budget, match limit, heap limit and other failures alike
-    const PCRE2_SIZE* ovector = pcre2_get_ovector_pointer(matchData.get());
-    const std::span<const std::size_t> offsets(ovector, slots);
-    // What is done with a match (a replacement's text above all) draws on the same budget.
-    if (!onMatch(offsets) || budget.Spent()) return run;
-    if (!global_) break;
-    start = NextSearchStart(subject, start, offsets[0], offsets[1]);
-  }
-  run.complete = true;
+  // What is done with a match (a replacement's text above all) draws on the same budget.
+  const NextMatch next = [&](std::size_t from, pcre2_match_data* data) {
+    return MatchFrom(*compiled, data, context, subject, from);
+  };
+  const LoopEnd end = MatchLoop(
+      *compiled, subject, global_, next,
+      [&](std::span<const std::size_t> match) { return onMatch(match) && !budget.Spent(); }, start);
+  run.complete = end == LoopEnd::kAllFound;
   return run;
 }
 

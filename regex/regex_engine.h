@@ -22,13 +22,14 @@ namespace vorlane {
 // is searched all the same.
 //
 // Two engines behind one set of results. Every pattern that RE2 can run with this meaning runs
-// in RE2, in time linear in the text whatever the page; the rest (back references, look-around,
-// multiline anchors over text with carriage returns, text with lone surrogates) runs in PCRE2
-// (16-bit, UTF, JIT), where one search (one Execute, one Replace) has a budget of CPU time, the
-// match limit and a memory cap. An Execute that a limit (or its cap on match records) cuts short
-// keeps the complete matches it found before; a Replace cut short fails, since a half-replaced
-// text is no result. Compiled patterns come from the calling thread's caches and the JIT stack
-// is the calling thread's, so making an engine costs little.
+// in time linear in the text whatever the page: in PCRE2's JIT (the faster on ordinary pages)
+// while its work stays within a share linear in the text, then in RE2 from where PCRE2 stopped;
+// the rest (back references, look-around, multiline anchors over text with carriage returns,
+// text with lone surrogates) runs in PCRE2 (16-bit, UTF, JIT) alone, where one search (one Execute,
+// one Replace) has a budget of CPU time, the match limit and a memory cap. An Execute that a limit
+// (or its cap on match records) cuts short keeps the complete matches it found before; a Replace
+// cut short fails, since a half-replaced text is no result. Compiled patterns come from the calling
+// thread's caches and the JIT stack is the calling thread's, so making an engine costs little.
 class RegexEngine {
  public:
   static constexpr std::uint32_t kMatchLimit = 10'000'000;
@@ -38,18 +39,34 @@ class RegexEngine {
   // Memory of one search: its match records, the text Replace builds, and the interpreter's
   // backtracking each stay below this. A real page needs less than a megabyte of either.
   static constexpr std::size_t kSearchMemoryCap = 256 * 1024 * 1024;
+  // What PCRE2 may do on a pattern that RE2 can also run before RE2 takes the search over: steps
+  // per start position, and start positions (past the literal lead) per unit of text.
+  static constexpr std::uint32_t kWorkPerAttempt = 4096;
+  static constexpr std::size_t kUnitsPerAttempt = 64;
+  static constexpr std::size_t kAttemptsToStart = 1024;
+  // Steps per unit of text for the attempts that run over and are tried again alone, and the
+  // steps on top that let a few such attempts (each a kRetriesToStart-th of them) run on a short
+  // text.
+  static constexpr std::size_t kRetryWorkPerUnit = 1;
+  static constexpr std::size_t kRetryWorkToStart = 1'000'000;
+  static constexpr std::size_t kRetriesToStart = 4;
 
   // What each search of this engine may spend: the budget, and the cap on its match records and
   // on the text Replace builds. The defaults suit every page; smaller ones show the limits on
   // small input.
+  // The work PCRE2 may do on a pattern that RE2 also runs is counted in steps, not time, so that
+  // the hand-over falls at the same place on any machine; smaller shares make it come early.
   struct SearchLimits {
     std::chrono::nanoseconds budget = kSearchBudget;
     std::size_t memoryCap = kSearchMemoryCap;
+    std::uint32_t workPerAttempt = kWorkPerAttempt;
+    std::size_t retryWorkToStart = kRetryWorkToStart;
   };
 
-  // Which engine searches: RE2 for every pattern it can run (the program's choice), or PCRE2 for
-  // all, so that the two can be held against each other.
-  enum class EngineChoice { kLinearWherePossible, kBacktrackingOnly };
+  // Which engine searches: for every pattern that RE2 can run, PCRE2 within its linear share and
+  // then RE2 (the program's choice) or RE2 alone; or PCRE2 for all. So that each can be held
+  // against the others.
+  enum class EngineChoice { kLinearWherePossible, kLinearEngineAlone, kBacktrackingOnly };
   // Which code a subject needs: PCRE2 compiles a pattern differently for text with lone
   // surrogates, which RE2 does not search at all.
   enum class SubjectKind { kWellFormed, kLoneSurrogates };
@@ -102,6 +119,9 @@ class RegexEngine {
   std::uint32_t SyntaxOptions() const;
   // Nullopt when the pattern does not compile.
   std::optional<SearchRun> ForEachMatch(std::u16string_view subject, const MatchSink& onMatch);
+  std::optional<SearchRun> ForEachBoundedMatch(const LinearPattern& linear,
+                                               std::u16string_view subject, SubjectKind kind,
+                                               const MatchSink& onMatch);
   std::optional<SearchRun> ForEachBacktrackingMatch(std::u16string_view subject, SubjectKind kind,
                                                     const MatchSink& onMatch);
   std::shared_ptr<const MatchCollection> Search(std::shared_ptr<const std::u16string> input);

@@ -82,6 +82,21 @@ BudgetInContext::BudgetInContext(pcre2_match_context* context, SearchBudget& bud
 
 BudgetInContext::~BudgetInContext() { pcre2_set_callout(context_, nullptr, nullptr); }
 
+namespace {
+
+int StopAtAttemptCap(pcre2_callout_block* block, void* cap) {
+  return static_cast<AttemptCap*>(cap)->Take(block->start_match) ? 0 : PCRE2_ERROR_CALLOUT;
+}
+
+}  // namespace
+
+AttemptCapInContext::AttemptCapInContext(pcre2_match_context* context, AttemptCap& cap)
+    : context_(context) {
+  pcre2_set_callout(context_, StopAtAttemptCap, &cap);
+}
+
+AttemptCapInContext::~AttemptCapInContext() { pcre2_set_callout(context_, nullptr, nullptr); }
+
 MatchLimitInContext::MatchLimitInContext(pcre2_match_context* context, std::size_t limit)
     : context_(context) {
   pcre2_set_match_limit(context_,

@@ -51,6 +51,47 @@ class BudgetInContext {
   pcre2_match_context* context_;
 };
 
+// How many start positions a search may try past the pattern's literal lead (where the callout
+// stands); the callout ends the search with PCRE2_ERROR_CALLOUT at the first one beyond. It also
+// tells where the last attempt started, and can hold a search to one start position: the
+// callout then ends it at the first attempt elsewhere, as an anchored search, which the JIT
+// does not run, would fail there.
+class AttemptCap {
+ public:
+  static constexpr std::size_t kAnywhere = static_cast<std::size_t>(-1);
+
+  explicit AttemptCap(std::size_t attempts) : left_(attempts) {}
+
+  // Counts the attempt at `start`; false to end the search.
+  bool Take(std::size_t start) {
+    lastStart_ = start;
+    if (left_ == 0 || (onlyAt_ != kAnywhere && start != onlyAt_)) return false;
+    --left_;
+    return true;
+  }
+  std::size_t LastStart() const { return lastStart_; }
+  // Attempts at `start` only, or kAnywhere.
+  void HoldTo(std::size_t start) { onlyAt_ = start; }
+
+ private:
+  std::size_t left_;
+  std::size_t lastStart_ = 0;
+  std::size_t onlyAt_ = kAnywhere;
+};
+
+// Gives the calling thread's match context `cap` for the life of this object, as BudgetInContext
+// gives a budget.
+class AttemptCapInContext {
+ public:
+  AttemptCapInContext(pcre2_match_context* context, AttemptCap& cap);
+  ~AttemptCapInContext();
+  AttemptCapInContext(const AttemptCapInContext&) = delete;
+  AttemptCapInContext& operator=(const AttemptCapInContext&) = delete;
+
+ private:
+  pcre2_match_context* context_;
+};
+
 // Gives the calling thread's match context another match limit for the life of this object.
 class MatchLimitInContext {
  public:

@@ -6,7 +6,6 @@
 #include "common/utf16.h"
 
 namespace vorlane {
-namespace {
 
 // Counted without branches, so that the loop vectorizes: every unit takes one byte, one more from
 // 0x80 and another from 0x800; a surrogate pair's two units take four bytes, not six.
@@ -18,8 +17,6 @@ std::size_t Utf8Size(std::u16string_view units) {
   }
   return size;
 }
-
-}  // namespace
 
 // `units` is well-formed: a high surrogate always has its low one after it.
 std::string Utf8OfUtf16(std::u16string_view units) {

@@ -11,6 +11,9 @@ namespace vorlane {
 // made in one allocation of its exact size.
 std::string Utf8OfUtf16(std::u16string_view units);
 
+// How many bytes the UTF-8 form of well-formed `units` takes.
+std::size_t Utf8Size(std::u16string_view units);
+
 // The UTF-16 offset of a UTF-8 offset into the same text, found by walking the UTF-8 form
 // forward from the offset asked last: offsets asked in order cost one pass over the text in all.
 class Utf16OffsetWalker {

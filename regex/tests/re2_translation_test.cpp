@@ -63,6 +63,7 @@ INSTANTIATE_TEST_SUITE_P(
     Left, Re2Translation,
     ::testing::Values(
         TranslationCase{"BackReference", u"(a)\\1", false, false, std::nullopt},
+        TranslationCase{"NonWordBoundary", u"a\\B", false, false, std::nullopt},
         TranslationCase{"LookAhead", u"a(?=b)", false, false, std::nullopt},
         TranslationCase{"InlineSetting", u"(?i)a", false, false, std::nullopt},
         TranslationCase{"Possessive", u"a*+", false, false, std::nullopt},

@@ -410,5 +410,85 @@ TEST(EngineLongMatches, GroupsAreTheBacktrackingEnginesWhicheverFindsThem) {
   EXPECT_EQ(matches->Item(0)->SubMatches().Item(1), std::u16string_view());
 }
 
+// Links on a line of their own, links followed on their line by a long footer of anchors without
+// the marker (where each attempt outgrows PCRE2's share and RE2 takes over), then links again:
+// every link is found once, in order, with its group, as the backtracking engine alone finds them.
+TEST(EngineHandOver, MatchesBeforeAndAfterTheHandOverAreCompleteAndInOrder) {
+  std::u16string page;
+  std::vector<std::u16string> links;
+  const auto addLinks = [&](int from, int count) {
+    for (int i = from; i < from + count; ++i) {
+      links.push_back(u"/ad/" + std::u16string(1, static_cast<char16_t>(u'a' + i % 26)) + u"?");
+      page += u"<a href=\"" + links.back() + u"type=d&pos=1\">ad</a>";
+    }
+  };
+  addLinks(0, 10);
+  page += u"\n";
+  addLinks(10, 10);
+  for (int i = 0; i < 2000; ++i)
+    page += u"<a href=\"/city/" + std::u16string(3, u'x') + u"\">c</a>";
+  page += u"\n";
+  addLinks(20, 10);
+  const auto groupsOf = [&](RegexEngine::EngineChoice choice) {
+    RegexEngine engine;
+    engine.SetPattern(u"<a href=\"(.*?)?type=d&pos");
+    engine.SetIgnoreCase(true);
+    engine.SetGlobal(true);
+    engine.SetEngineChoice(choice);
+    std::vector<std::pair<std::size_t, std::u16string>> found;
+    const auto matches = engine.Execute(page);
+    if (!matches) return found;
+    EXPECT_TRUE(matches->Complete());
+    for (int i = 0; i < matches->Count(); ++i) {
+      const Match match = *matches->Item(i);
+      found.emplace_back(match.FirstIndex(), std::u16string(*match.SubMatches().Item(0)));
+    }
+    return found;
+  };
+  const auto hybrid = groupsOf(RegexEngine::EngineChoice::kLinearWherePossible);
+  ASSERT_EQ(hybrid.size(), links.size());
+  for (std::size_t i = 0; i < links.size(); ++i) EXPECT_EQ(hybrid[i].second, links[i]) << i;
+  EXPECT_EQ(hybrid, groupsOf(RegexEngine::EngineChoice::kBacktrackingOnly));
+}
+
+// Shapes where PCRE2's attempts run over their share: a match far longer than the share (kept
+// by the attempt tried again alone), failing long attempts between matches, and both at the
+// start, middle and end of a text; whichever engine ends the search, the matches are those of
+// the backtracking engine alone.
+TEST(EngineHandOver, LongMatchesAndLongFailuresGiveTheBacktrackingEnginesMatches) {
+  const std::u16string filler(20000, u'x');
+  const std::vector<std::pair<std::u16string, std::u16string>> cases = {
+      {u"<b>(.*?)</b>", u"<b>" + filler + u"</b><b>short</b>"},
+      {u"<b>(.*?)</b>", u"<b>a</b><b>" + filler + u"\n<b>" + filler + u"</b><b>c</b>"},
+      {u"<b>([\\s\\S]*?)<i>(.*?)</i>", u"<b>1<i>2</i>" + filler + u"<b>3" + filler + u"<i>4</i>"},
+      {u"a(.*?)z", std::u16string(3000, u'a') + u"z\n" + std::u16string(3000, u'a')},
+  };
+  for (const auto& [pattern, text] : cases) {
+    const auto found = [&](RegexEngine::EngineChoice choice) {
+      RegexEngine engine;
+      engine.SetPattern(pattern);
+      engine.SetGlobal(true);
+      engine.SetEngineChoice(choice);
+      // Per match: where it starts, then its text and its groups.
+      std::vector<std::pair<std::size_t, std::vector<std::u16string>>> parts;
+      const auto matches = engine.Execute(text);
+      if (!matches) return parts;
+      for (int i = 0; i < matches->Count(); ++i) {
+        const Match match = *matches->Item(i);
+        std::vector<std::u16string> texts{std::u16string(match.Value())};
+        for (int g = 0; g < match.SubMatches().Count(); ++g) {
+          texts.emplace_back(*match.SubMatches().Item(g));
+        }
+        parts.emplace_back(match.FirstIndex(), std::move(texts));
+      }
+      return parts;
+    };
+    const auto expected = found(RegexEngine::EngineChoice::kBacktrackingOnly);
+    EXPECT_FALSE(expected.empty()) << std::string(pattern.begin(), pattern.end());
+    EXPECT_EQ(found(RegexEngine::EngineChoice::kLinearWherePossible), expected)
+        << std::string(pattern.begin(), pattern.end());
+  }
+}
+
 }  // namespace
 }  // namespace vorlane
