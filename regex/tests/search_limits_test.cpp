@@ -341,7 +341,11 @@ TEST_P(OneLineListingPage, EveryAdvertisementLinkIsFound) {
 INSTANTIATE_TEST_SUITE_P(Footers, OneLineListingPage,
                          ::testing::Values(ListingCase{100, 3000, 200'000},
                                            ListingCase{100, 5000, 330'000},
-                                           ListingCase{0, 9000, 512 * 1024}),
+                                           ListingCase{0, 9000, 512 * 1024},
+                                           // Thousands of links, as big sites list them: the
+                                           // limits that bound the search must drop none.
+                                           ListingCase{5000, 0, 400'000},
+                                           ListingCase{5000, 5000, 800'000}),
                          [](const auto& tested) {
                            return std::to_string(tested.param.advertisements) + "LinksThen" +
                                   std::to_string(tested.param.footerLinks) + "FooterLinks";
