@@ -75,12 +75,15 @@ int StopWhenBudgetSpent(pcre2_callout_block* /*block*/, void* budget) {
   return static_cast<SearchBudget*>(budget)->Spent() ? PCRE2_ERROR_CALLOUT : 0;
 }
 
-BudgetInContext::BudgetInContext(pcre2_match_context* context, SearchBudget& budget)
+CalloutInContext::CalloutInContext(pcre2_match_context* context, Callout callout, void* data)
     : context_(context) {
-  pcre2_set_callout(context_, StopWhenBudgetSpent, &budget);
+  pcre2_set_callout(context_, callout, data);
 }
 
-BudgetInContext::~BudgetInContext() { pcre2_set_callout(context_, nullptr, nullptr); }
+CalloutInContext::~CalloutInContext() { pcre2_set_callout(context_, nullptr, nullptr); }
+
+BudgetInContext::BudgetInContext(pcre2_match_context* context, SearchBudget& budget)
+    : CalloutInContext(context, StopWhenBudgetSpent, &budget) {}
 
 namespace {
 
@@ -91,11 +94,7 @@ int StopAtAttemptCap(pcre2_callout_block* block, void* cap) {
 }  // namespace
 
 AttemptCapInContext::AttemptCapInContext(pcre2_match_context* context, AttemptCap& cap)
-    : context_(context) {
-  pcre2_set_callout(context_, StopAtAttemptCap, &cap);
-}
-
-AttemptCapInContext::~AttemptCapInContext() { pcre2_set_callout(context_, nullptr, nullptr); }
+    : CalloutInContext(context, StopAtAttemptCap, &cap) {}
 
 MatchLimitInContext::MatchLimitInContext(pcre2_match_context* context, std::size_t limit)
     : context_(context) {

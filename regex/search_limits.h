@@ -37,18 +37,25 @@ class SearchBudget {
 // budget (the callout data, a SearchBudget) lasts and ends with PCRE2_ERROR_CALLOUT once spent.
 int StopWhenBudgetSpent(pcre2_callout_block* block, void* budget);
 
-// Gives the calling thread's match context `budget` for the life of this object: searches in
+// Gives the calling thread's match context a callout for the life of this object: searches in
 // that time call it at every start position. The context is shared by the thread's searches,
-// which run one at a time, so the budget is taken out again when the search ends.
-class BudgetInContext {
+// which run one at a time, so the callout is taken out again when the search ends.
+class CalloutInContext {
  public:
-  BudgetInContext(pcre2_match_context* context, SearchBudget& budget);
-  ~BudgetInContext();
-  BudgetInContext(const BudgetInContext&) = delete;
-  BudgetInContext& operator=(const BudgetInContext&) = delete;
+  using Callout = int (*)(pcre2_callout_block*, void*);
+  CalloutInContext(pcre2_match_context* context, Callout callout, void* data);
+  ~CalloutInContext();
+  CalloutInContext(const CalloutInContext&) = delete;
+  CalloutInContext& operator=(const CalloutInContext&) = delete;
 
  private:
   pcre2_match_context* context_;
+};
+
+// The budget's callout (StopWhenBudgetSpent) in the context.
+class BudgetInContext : public CalloutInContext {
+ public:
+  BudgetInContext(pcre2_match_context* context, SearchBudget& budget);
 };
 
 // How many start positions a search may try past the pattern's literal lead (where the callout
@@ -79,17 +86,10 @@ class AttemptCap {
   std::size_t onlyAt_ = kAnywhere;
 };
 
-// Gives the calling thread's match context `cap` for the life of this object, as BudgetInContext
-// gives a budget.
-class AttemptCapInContext {
+// The attempt cap's callout in the context, as BudgetInContext gives a budget.
+class AttemptCapInContext : public CalloutInContext {
  public:
   AttemptCapInContext(pcre2_match_context* context, AttemptCap& cap);
-  ~AttemptCapInContext();
-  AttemptCapInContext(const AttemptCapInContext&) = delete;
-  AttemptCapInContext& operator=(const AttemptCapInContext&) = delete;
-
- private:
-  pcre2_match_context* context_;
 };
 
 // Gives the calling thread's match context another match limit for the life of this object.
