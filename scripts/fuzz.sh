@@ -17,6 +17,8 @@
 # A target is a fuzz/<target>_fuzzer.cpp with a corpus folder fuzz/corpus/<target>/.
 # FUZZ_FLAGS adds libFuzzer flags to every run, e.g. FUZZ_FLAGS=-runs=10000000 stops a target after
 # ten million inputs if that comes before SECONDS. FUZZ_CORES sets the cores to use (default: all),
+# FUZZ_SIDE_BY_SIDE how many targets run at once (default: one per core; more than the cores lets a
+# campaign give every target the same wall time in one round, each a share of the cores),
 # FUZZ_BUILD_JOBS the build's parallelism (default: the number of cores), FUZZ_CORPUS_MAX the most
 # merged inputs a corpus keeps (default 400).
 set -uo pipefail
@@ -46,6 +48,7 @@ for target in "${targets[@]}"; do
   fi
 done
 cores=${FUZZ_CORES:-$(nproc)}
+slots=${FUZZ_SIDE_BY_SIDE:-$cores}
 corpus_max=${FUZZ_CORPUS_MAX:-400}
 
 bash "$root/scripts/install-deps.sh" || exit 1
@@ -196,7 +199,7 @@ forks=$((cores / ${#targets[@]}))
 [ "$forks" -lt 1 ] && forks=1
 running=0
 for target in "${targets[@]}"; do
-  if [ "$running" -ge "$cores" ]; then
+  if [ "$running" -ge "$slots" ]; then
     wait -n
     running=$((running - 1))
   fi
@@ -214,7 +217,7 @@ for target in "${targets[@]}"; do
   total_findings=$((total_findings + found))
 done
 
-side_by_side=$((cores < ${#targets[@]} ? cores : ${#targets[@]}))
+side_by_side=$((slots < ${#targets[@]} ? slots : ${#targets[@]}))
 echo "fuzz: ${#targets[@]} targets, $total_runs runs, $total_findings findings" \
   "($cores cores: $side_by_side targets side by side, $forks fuzzing process(es) each)"
 [ "$total_findings" -eq 0 ]
