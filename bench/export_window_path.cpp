@@ -23,7 +23,7 @@
 #include "encoding/code_page.h"
 #include "export/on_export_clicked.h"
 #include "shell/main_window.h"
-#include "tools/test_server/temporary_folder.h"
+#include "testsupport/temporary_folder.h"
 
 namespace vorlane {
 namespace {

@@ -12,7 +12,7 @@
 #include "common/result_list.h"
 #include "encoding/code_page.h"
 #include "export/on_export_clicked.h"
-#include "tools/test_server/temporary_folder.h"
+#include "testsupport/temporary_folder.h"
 
 namespace vorlane {
 namespace {

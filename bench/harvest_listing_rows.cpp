@@ -16,7 +16,7 @@
 #include "encoding/code_page.h"
 #include "harvest/harvest_listing_page.h"
 #include "regex/regex_object.h"
-#include "tools/test_server/test_http_server.h"
+#include "testsupport/test_http_server.h"
 #include "web/http_lifecycle.h"
 
 namespace {

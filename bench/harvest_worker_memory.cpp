@@ -28,7 +28,7 @@
 #include "harvest/harvest_listing_page.h"
 #include "harvest/harvest_worker.h"
 #include "harvest/worker_control.h"
-#include "tools/test_server/test_http_server.h"
+#include "testsupport/test_http_server.h"
 #include "web/http_lifecycle.h"
 #include "web/http_settings.h"
 

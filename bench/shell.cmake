@@ -19,5 +19,5 @@ add_executable(shell_program_bench
                ${CMAKE_CURRENT_LIST_DIR}/site_process.cpp
                ${CMAKE_CURRENT_LIST_DIR}/bare_curl_fetch.cpp
                ${CMAKE_CURRENT_LIST_DIR}/advertisement_page.cpp)
-target_link_libraries(shell_program_bench PRIVATE vorlane_shell vorlane_test_server CURL::libcurl
+target_link_libraries(shell_program_bench PRIVATE vorlane_shell vorlane_testsupport CURL::libcurl
                       benchmark::benchmark)

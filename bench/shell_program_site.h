@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include "tools/test_server/test_http_server.h"
+#include "testsupport/test_http_server.h"
 
 namespace vorlane::bench {
 

@@ -6,7 +6,7 @@
 #include <functional>
 #include <string>
 
-#include "tools/test_server/test_http_server.h"
+#include "testsupport/test_http_server.h"
 
 namespace vorlane::bench {
 

@@ -3,31 +3,16 @@
 // markup and numbers), beside std::string::find and a find-and-append loop on std::string doing
 // the same work in the same run. The baselines are byte searches that know nothing of characters.
 #include <benchmark/benchmark.h>
-#include <iconv.h>
 
 #include <string>
 #include <string_view>
 
+#include "testsupport/gbk_reference.h"
 #include "web/text_ops.h"
 
 namespace {
 
 constexpr std::size_t kTextSize = 1 << 20;
-
-std::string Utf8ToGbk(const std::string& utf8) {
-  const iconv_t descriptor = iconv_open("GBK", "UTF-8");
-  if (descriptor == reinterpret_cast<iconv_t>(-1)) return {};
-  std::string out(utf8.size() + 1, '\0');
-  char* source = const_cast<char*>(utf8.data());
-  std::size_t sourceLeft = utf8.size();
-  char* target = out.data();
-  std::size_t targetLeft = out.size();
-  const bool ok = iconv(descriptor, &source, &sourceLeft, &target, &targetLeft) != ~std::size_t{0};
-  iconv_close(descriptor);
-  if (!ok) return {};
-  out.resize(out.size() - targetLeft);
-  return out;
-}
 
 // An advertisement listing: Chinese titles, names and units around ASCII markup and numbers.
 std::string ListingUtf8(std::size_t size) {
@@ -58,11 +43,11 @@ struct Corpus {
 const Corpus& TheCorpus() {
   static const Corpus corpus = [] {
     Corpus c;
-    c.nearEnd = Utf8ToGbk("联系人：赵女士");
-    c.missing = Utf8ToGbk("联系人：钱女士");
-    c.frequent = Utf8ToGbk("万元");
-    c.replacement = Utf8ToGbk("万人民币");
-    std::string body = Utf8ToGbk(ListingUtf8(2 * kTextSize));
+    c.nearEnd = vorlane::test::Gbk("联系人：赵女士");
+    c.missing = vorlane::test::Gbk("联系人：钱女士");
+    c.frequent = vorlane::test::Gbk("万元");
+    c.replacement = vorlane::test::Gbk("万人民币");
+    std::string body = vorlane::test::Gbk(ListingUtf8(2 * kTextSize));
     body.resize(kTextSize - 200);
     // End on a whole character: drop trailing bytes of 0x80 and above in odd number.
     std::size_t run = 0;
@@ -71,7 +56,7 @@ const Corpus& TheCorpus() {
     }
     if (run % 2 == 1) body.pop_back();
     c.text = body + c.nearEnd;
-    c.text += Utf8ToGbk(ListingUtf8(2 * kTextSize)).substr(0, kTextSize - c.text.size());
+    c.text += vorlane::test::Gbk(ListingUtf8(2 * kTextSize)).substr(0, kTextSize - c.text.size());
     return c;
   }();
   return corpus;

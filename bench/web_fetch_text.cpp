@@ -25,8 +25,8 @@
 #include <vector>
 
 #include "harvest/harvest_listing_page.h"
-#include "tools/test_server/test_http_routes.h"
-#include "tools/test_server/test_http_server.h"
+#include "testsupport/test_http_routes.h"
+#include "testsupport/test_http_server.h"
 #include "web/curl_handles.h"
 #include "web/http_lifecycle.h"
 

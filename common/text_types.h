@@ -2,7 +2,6 @@
 #pragma once
 
 #include <cstdint>
-#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,12 +17,28 @@ using Bytes = std::vector<std::uint8_t>;
 // An ordered list of texts, as made by splitting a text at a separator.
 using TextList = std::vector<Text>;
 
+// What a terminated text holds: the part before the first zero, or all of it when it has none.
+inline std::string_view UpToFirstZero(std::string_view text) {
+  return text.substr(0, text.find('\0'));
+}
+
+// Blocks of units are checked without an early exit, which the compiler turns into vector code:
+// a search unit by unit took a fifth of the time of converting a page.
+inline std::u16string_view UpToFirstZero(std::u16string_view units) {
+  constexpr std::size_t kBlock = 64;
+  std::size_t start = 0;
+  for (; start + kBlock <= units.size(); start += kBlock) {
+    unsigned zeroUnits = 0;
+    for (std::size_t i = 0; i < kBlock; ++i) zeroUnits += units[start + i] == 0;
+    if (zeroUnits != 0) break;
+  }
+  return units.substr(0, units.find(u'\0', start));
+}
+
 // The bytes before the first zero byte, as a Text.
 inline Text TextFromBytes(const std::uint8_t* data, std::size_t size) {
   if (size == 0) return Text();
-  const void* zero = std::memchr(data, 0, size);
-  const std::size_t n = zero ? static_cast<const std::uint8_t*>(zero) - data : size;
-  return Text(reinterpret_cast<const char*>(data), n);
+  return Text(UpToFirstZero(std::string_view(reinterpret_cast<const char*>(data), size)));
 }
 
 inline Text TextFromBytes(const Bytes& bytes) { return TextFromBytes(bytes.data(), bytes.size()); }

@@ -11,25 +11,10 @@
 namespace vorlane {
 namespace {
 
-std::string_view UpToFirstZero(std::string_view text) { return text.substr(0, text.find('\0')); }
-
-// Blocks of units are checked without an early exit, which the compiler turns into vector code:
-// a search unit by unit took a fifth of the time of converting a page.
-std::u16string_view UpToFirstZero(std::u16string_view units) {
-  constexpr std::size_t kBlock = 64;
-  std::size_t start = 0;
-  for (; start + kBlock <= units.size(); start += kBlock) {
-    unsigned zeroUnits = 0;
-    for (std::size_t i = 0; i < kBlock; ++i) zeroUnits += units[start + i] == 0;
-    if (zeroUnits != 0) break;
-  }
-  return units.substr(0, units.find(u'\0', start));
-}
-
-// Output bytes up to the first zero byte, as a terminated result would be read.
+// Output bytes up to the first zero byte, as a terminated result would be read; cut in place,
+// since a converted page is a megabyte.
 Text CutAtFirstZero(std::string bytes) {
-  const std::size_t zero = bytes.find('\0');
-  if (zero != std::string::npos) bytes.resize(zero);
+  bytes.resize(UpToFirstZero(bytes).size());
   return bytes;
 }
 

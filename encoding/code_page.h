@@ -9,10 +9,10 @@
 
 namespace vorlane {
 
-// Code pages by their platform numbers.
+// The code pages the routines take, by number.
 inline constexpr int kCodePageUtf8 = 65001;
 inline constexpr int kCodePageGbk = 936;
-inline constexpr int kCodePageAnsi = 0;  // the system's ANSI code page: GBK here
+inline constexpr int kCodePageAnsi = 0;  // the default code page: GBK
 
 // Text is read up to its first zero byte and UTF-16 up to its first zero unit, as a terminated
 // string would be; results hold no terminator. In GBK a character it lacks, and bytes that do not

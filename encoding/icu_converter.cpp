@@ -149,8 +149,9 @@ bool IcuConverter::CanEncode(char32_t codePoint) {
 
 namespace {
 
-// ICU's table that matches the Windows one: 0x80 is the euro sign, the user-defined areas decode
-// to private-use characters. glibc's GBK lacks some two thousand of its sequences.
+// ICU's table for code page 936 as the program's texts use it: 0x80 is the euro sign, the
+// user-defined areas decode to private-use characters. glibc's GBK lacks some two thousand of its
+// sequences.
 constexpr const char* kGbkTableName = "windows-936-2000";
 constexpr const char* kUtf8Name = "UTF-8";
 

@@ -17,7 +17,7 @@ bool IsValidUtf8(std::string_view bytes);
 bool IsWellFormedUtf16(std::u16string_view units);
 
 // Code page 936's byte structure: single bytes up to 0x80 and 0xFF (the euro sign and a
-// private-use character in the Windows table), lead bytes 0x81 to 0xFE each followed by a trail
+// private-use character in code page 936), lead bytes 0x81 to 0xFE each followed by a trail
 // byte 0x40 to 0xFE other than 0x7F.
 bool IsGbkStructure(std::string_view bytes);
 

@@ -6,7 +6,7 @@
 
 namespace vorlane {
 
-// With multiline on, the scripting engine lets `^` and `$` stand after and before a carriage
+// With multiline on, the program's patterns let `^` and `$` stand after and before a carriage
 // return as well as a line feed, while PCRE2 with the LF newline convention knows line feeds
 // only. This rewrites every `^` and `$` that is an anchor (not escaped, not in a class, not
 // quoted) into a group that also accepts a neighbouring carriage return. Group numbers do not

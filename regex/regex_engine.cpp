@@ -17,8 +17,8 @@
 namespace vorlane {
 namespace {
 
-// The scripting engine's syntax. \C is locked out: it matches half a surrogate pair, so a match
-// could end inside one, where no search may start.
+// The syntax the program's patterns are written in. \C is locked out: it matches half a
+// surrogate pair, so a match could end inside one, where no search may start.
 constexpr std::uint32_t kBaseOptions = PCRE2_UTF | PCRE2_DOLLAR_ENDONLY | PCRE2_ALT_CIRCUMFLEX |
                                        PCRE2_ALT_BSUX | PCRE2_MATCH_UNSET_BACKREF |
                                        PCRE2_NEVER_BACKSLASH_C;

@@ -15,8 +15,8 @@
 
 namespace vorlane {
 
-// A regular-expression engine with the members and the behaviour of the scripting engine the
-// program was written against: `.` stops only at a line feed, `$` without multiline only at the
+// A regular-expression engine with the members the program uses and the meaning its patterns
+// are written for: `.` stops only at a line feed, `$` without multiline only at the
 // very end, \s \w \d are ASCII classes, \uXXXX and \xHH escapes, a back reference to a group
 // that took no part matches the empty text. Offsets are UTF-16 units. Text with lone surrogates
 // is searched all the same.

@@ -8,7 +8,7 @@
 
 namespace vorlane {
 
-// Appends the replacement for one match to `out`, expanding the scripting engine's references:
+// Appends the replacement for one match to `out`, expanding its references:
 // $1..$99 a group (empty when it took no part), $& the match, $` the text before it, $' the text
 // after it, $$ a dollar sign. A reference to a group the pattern does not have stays literal.
 // `offsets` holds start and end of the match, then of each group (SIZE_MAX when unset).

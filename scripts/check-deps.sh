@@ -1,24 +1,26 @@
 #!/usr/bin/env bash
 # Holds the one-way dependencies between modules: fails when a file includes a header of a module
-# that its own module may not depend on, or includes Qt outside the window's module.
+# that its own module may not depend on, includes the test-support library from product code, or
+# includes Qt outside the window's module.
 #   bash scripts/check-deps.sh [ROOT]     (ROOT defaults to the repository)
 set -euo pipefail
 root=${1:-$(cd "$(dirname "$0")/.." && pwd)}
 
 # What each folder may include besides itself. The lists are closed under the directions
 # shell -> harvest, export; harvest -> web, encoding, regex; regex -> encoding; export -> encoding;
-# common below all.
+# common below all. testsupport is for tests, benchmarks, fuzz tools and the demo site only.
 declare -A allowed=(
   [common]=""
+  [testsupport]="common"
   [encoding]="common"
   [web]="common"
   [regex]="common encoding"
   [harvest]="common web encoding regex"
   [export]="common encoding"
   [shell]="common web encoding regex harvest export"
-  [tools]="common web encoding regex harvest"
-  [fuzz]="common web encoding regex harvest export tools"
-  [bench]="common web encoding regex harvest export shell tools"
+  [tools]="common web encoding regex harvest testsupport"
+  [fuzz]="common web encoding regex harvest export tools testsupport"
+  [bench]="common web encoding regex harvest export shell tools testsupport"
 )
 # Folders whose files may include Qt.
 qt_folders=" shell bench "
@@ -34,8 +36,8 @@ while IFS= read -r -d '' file; do
   folder=${rel%%/*}
   [[ -v allowed[$folder] ]] || continue
   may="$folder ${allowed[$folder]}"
-  # A module's tests may also use the developer tools (the local test servers).
-  [[ $rel == */tests/* ]] && may="$may tools"
+  # A module's tests may also use the test-support library and the developer tools.
+  [[ $rel == */tests/* ]] && may="$may testsupport tools"
   while IFS=: read -r line target; do
     if [[ $target =~ ^\"([a-z_]+)/ ]]; then
       dep=${BASH_REMATCH[1]}

@@ -130,7 +130,7 @@ ProgramWiring WireProgram(MainWindow& window, const ProgramSettings& settings) {
 
 int ProgramEntry() {
   MakeRunDirectoryCurrent();
-  // Nothing to initialise for the export on this platform: it runs on this thread as it is.
+  // The export needs no set-up per thread: it runs on this thread as it is.
   return RunProgram(ProgramSettings::ForUsers());
 }
 

@@ -153,8 +153,6 @@ Qt::ItemFlags ResultListModel::flags(const QModelIndex& index) const {
 
 bool ResultListModel::IsColumn(int column) { return column >= 0 && column < kColumnCount; }
 
-Text ResultListModel::UpToFirstZero(const Text& text) { return text.substr(0, text.find('\0')); }
-
 bool ResultListModel::IsRow(int row) const { return row >= 0 && std::size_t(row) < rows_.size(); }
 
 // The hidden first column is left-aligned, the contact columns are centred.

@@ -75,7 +75,6 @@ class ResultListModel final : public QAbstractTableModel, public ResultList {
   static bool IsColumn(int column);
   bool IsRow(int row) const;
   static QVariant ColumnAlignment(int column);
-  static Text UpToFirstZero(const Text& text);
   const Text& Cell(int row, int column) const;
   void HoldBackNewTopRow();
 

@@ -6,16 +6,10 @@
 #include <condition_variable>
 #include <utility>
 
+#include "common/text_types.h"
 #include "shell/result_list_model.h"
 
 namespace vorlane {
-
-namespace {
-
-// A Text ends at its first zero byte.
-Text UpToFirstZero(const Text& text) { return text.substr(0, text.find('\0')); }
-
-}  // namespace
 
 struct WindowRowHandOver::WaitingRow {
   ResultListModel::Row cells;
@@ -34,7 +28,9 @@ WindowRowHandOver::WindowRowHandOver(ResultListModel& list)
 // the window's share of a row does not grow with the length of its cells.
 void WindowRowHandOver::AddRowAtTop(const Text& column0, const Text& column1, const Text& column2) {
   auto row = std::make_shared<WaitingRow>();
-  row->cells = {UpToFirstZero(column0), UpToFirstZero(column1), UpToFirstZero(column2)};
+  // A Text ends at its first zero byte.
+  row->cells = {Text(UpToFirstZero(column0)), Text(UpToFirstZero(column1)),
+                Text(UpToFirstZero(column2))};
   if (OnWindowThread()) {
     // Waiting for our own thread would never end: the row goes in here and now.
     if (!IsClosed()) list_->InsertRowAtTop(std::move(row->cells));

@@ -123,12 +123,7 @@ std::optional<HttpRequest> HttpRequest::Open(const HttpConnection& connection, c
 bool HttpRequest::Send(const Text& headerBlock, const std::uint8_t* optionalData,
                        std::size_t optionalLength) {
   const HttpSettings settings = CurrentHttpSettings();
-  response_ = HttpResponse(settings.maxBodyBytes);
   cause_ = {};
-  if (url_.empty()) {
-    cause_.code = CURLE_URL_MALFORMAT;
-    return false;
-  }
   const Bytes body(optionalData,
                    optionalData == nullptr ? optionalData : optionalData + optionalLength);
   HttpHop hop;
@@ -144,9 +139,14 @@ bool HttpRequest::Send(const Text& headerBlock, const std::uint8_t* optionalData
   // Redirects are followed here rather than inside libcurl, so that each hop picks its proxy
   // by its own scheme: a proxy for http only must not carry an https hop.
   for (int redirects = 0;; ++redirects) {
-    const std::string scheme = HopScheme(hop.url);
-    hop.proxy = session_.proxies_.For(scheme);
+    // Each hop's response replaces the one before: only the final response is read. A failed
+    // send leaves an empty one.
     response_ = HttpResponse(settings.maxBodyBytes);
+    if (hop.url.empty()) {  // the host is not one a URL can hold
+      cause_.code = CURLE_URL_MALFORMAT;
+      return false;
+    }
+    hop.proxy = session_.proxies_.For(HopScheme(hop.url));
     const HttpHopResult result = PerformHttpHop(hop, settings, response_);
     cause_ = result.cause;
     if (!result.Completed()) return false;

@@ -10,7 +10,7 @@
 #include "web/http_settings.h"
 #include "web/http_transfer.h"
 
-// The HTTP layer that stands in for the platform's Internet functions, with the same steps:
+// The HTTP layer, in the steps the request routine takes:
 // open (agent, proxy), connect (host, port), open a request (verb, object, flags), send (header
 // block, body), read the body in chunks, query the raw header block of the final response, close.
 // Closing is destroying; a request, connection or session keeps what it needs of the one it was
@@ -24,8 +24,8 @@
 // side.
 namespace vorlane {
 
-// Request flags, with the values of the platform interface this layer stands in for, so that the
-// request routine sets them exactly as its steps name them.
+// Request flags, with the values the request routine's steps give them, so that it sets them
+// exactly as its steps name them.
 inline constexpr std::uint32_t kHttpFlagReload = 0x80000000u;     // this layer never caches
 inline constexpr std::uint32_t kHttpFlagNeedFile = 0x00000010u;   // nothing to do without a cache
 inline constexpr std::uint32_t kHttpFlagNoCookies = 0x00080000u;  // no automatic cookie store

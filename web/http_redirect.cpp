@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "web/curl_handles.h"
+#include "web/http_response.h"
 
 namespace vorlane {
 
@@ -30,12 +31,7 @@ std::string LocationValue(std::string_view block) {
     const auto end = block.find("\r\n");
     std::string_view line = block.substr(0, end);
     block.remove_prefix(end == std::string_view::npos ? block.size() : end + 2);
-    if (line.size() < kName.size()) continue;
-    bool matches = true;
-    for (std::size_t i = 0; i < kName.size() && matches; ++i) {
-      matches = (line[i] | 0x20) == kName[i];
-    }
-    if (!matches) continue;
+    if (!StartsWithHeaderName(line, kName)) continue;
     line.remove_prefix(kName.size());
     while (!line.empty() && (line.front() == ' ' || line.front() == '\t')) line.remove_prefix(1);
     while (!line.empty() && (line.back() == ' ' || line.back() == '\t')) line.remove_suffix(1);

@@ -10,18 +10,24 @@ namespace vorlane {
 
 // The request's header lines.
 
+bool StartsWithHeaderName(std::string_view line, std::string_view name) {
+  return line.size() >= name.size() &&
+         std::equal(name.begin(), name.end(), line.begin(),
+                    [](char a, char b) { return (a | 0x20) == (b | 0x20); });
+}
+
 namespace {
 
 bool OnlyBlanks(std::string_view text) {
   return std::all_of(text.begin(), text.end(), [](char c) { return c == ' ' || c == '\t'; });
 }
 
+// A request line "Name: value", or "Name;" as CurlHeaderLines writes an empty one.
 bool NameIs(std::string_view line, std::string_view name) {
   if (line.size() <= name.size() || (line[name.size()] != ':' && line[name.size()] != ';')) {
     return false;
   }
-  return std::equal(name.begin(), name.end(), line.begin(),
-                    [](char a, char b) { return (a | 0x20) == (b | 0x20); });
+  return StartsWithHeaderName(line, name);
 }
 
 std::string CurlLine(std::string_view line) {

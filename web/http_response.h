@@ -13,6 +13,10 @@
 // out and the response coming in.
 namespace vorlane {
 
+// True when `line` starts with `name`, letters compared without regard to case (ASCII, as header
+// names are).
+bool StartsWithHeaderName(std::string_view line, std::string_view name);
+
 // The lines of a request header block ("\r\n" between lines) in the form libcurl sends as
 // written: a line with nothing after its colon becomes "Name;" (libcurl would drop "Name:"),
 // stray CR and LF bytes inside a line are removed so that no line can smuggle in another, and

@@ -13,11 +13,10 @@
 // list a session was opened with.
 namespace vorlane {
 
-// The platform's own defaults, so that a server that does not answer or stops sending cannot
-// hold a worker for ever: 60 s to connect (TLS handshake included), and a transfer that
-// receives nothing for 30 s ends (curl's low-speed limit of 1 byte per second over 30 s; curl
-// averages the speed over its last few seconds, so once data has flowed the end comes a few
-// seconds later).
+// The defaults, so that a server that does not answer or stops sending cannot hold a worker for
+// ever: 60 s to connect (TLS handshake included), and a transfer that receives nothing for 30 s
+// ends (curl's low-speed limit of 1 byte per second over 30 s; curl averages the speed over its
+// last few seconds, so once data has flowed the end comes a few seconds later).
 inline constexpr std::chrono::milliseconds kHttpConnectTimeout{60'000};
 inline constexpr std::chrono::seconds kHttpStallTimeout{30};
 
@@ -60,7 +59,7 @@ void TrustCaFileForTesting(const std::string& pemFile);
 // Time-outs, body cap and trust back to the program's own.
 void RestoreHttpSettingsForTesting();
 
-// A proxy list as the Internet functions take it: entries separated by spaces or ';', each
+// A proxy list as a session is opened with it: entries separated by spaces or ';', each
 // either "host:port" (a proxy for every scheme) or "scheme=host:port" (for that scheme only).
 // Only http and https matter here; other schemes are ignored, and a later entry for a scheme
 // does not replace an earlier one. An entry without a host ("http://") still takes its schemes:

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "encoding/code_page.h"
-#include "encoding/tests/test_bytes.h"
+#include "testsupport/test_bytes.h"
 
 namespace vorlane {
 namespace {

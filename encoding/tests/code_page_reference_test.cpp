@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
-// glibc's GBK is an independent reference: where it has a mapping at all, the Windows table must
-// agree with it; the sequences it lacks are checked by round trips instead.
+// glibc's GBK is an independent reference: where it has a mapping at all, code page 936 as the
+// program converts it must agree with it; the sequences it lacks are checked by round trips
+// instead.
 #include <gtest/gtest.h>
 #include <iconv.h>
 

@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "encoding/tests/test_bytes.h"
+#include "testsupport/test_bytes.h"
 
 namespace vorlane {
 namespace {

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "encoding/code_page.h"
-#include "encoding/tests/test_bytes.h"
+#include "testsupport/test_bytes.h"
 
 namespace vorlane {
 namespace {

@@ -5,9 +5,10 @@
 #include <stdexcept>
 
 #include "export/tests/failing_sink.h"
-#include "export/tests/temp_dir.h"
 #include "gmock/gmock.h"
 #include "gtest/gtest.h"
+#include "testsupport/temporary_folder.h"
+#include "testsupport/whole_file.h"
 
 namespace vorlane {
 namespace {
@@ -15,7 +16,7 @@ namespace {
 using ::testing::ElementsAre;
 using vorlane::test::FailingSink;
 using vorlane::test::ReadWholeFile;
-using vorlane::test::TempDir;
+using vorlane::test::TemporaryFolder;
 using vorlane::test::WriteWholeFile;
 
 std::vector<std::string> FileNamesIn(const std::string& dir) {
@@ -32,7 +33,7 @@ bool WriteBytes(ByteSink& sink, std::size_t count) {
 }
 
 TEST(ReplaceFileTest, CompleteWriteReplacesTheFile) {
-  TempDir dir;
+  TemporaryFolder dir;
   const std::string path = dir.File("采集的数据.xls");
   WriteWholeFile(path, "old");
   ASSERT_TRUE(ReplaceFileAtomically(path, [](ByteSink& sink) { return WriteBytes(sink, 200000); }));
@@ -43,7 +44,7 @@ TEST(ReplaceFileTest, CompleteWriteReplacesTheFile) {
 class FailedWriteTest : public ::testing::TestWithParam<std::size_t> {};
 
 TEST_P(FailedWriteTest, LeavesTheOldFileAndNoLeftovers) {
-  TempDir dir;
+  TemporaryFolder dir;
   const std::string path = dir.File("book.xls");
   WriteWholeFile(path, "the old workbook");
   const std::size_t limit = GetParam();
@@ -58,7 +59,7 @@ TEST_P(FailedWriteTest, LeavesTheOldFileAndNoLeftovers) {
 INSTANTIATE_TEST_SUITE_P(Limits, FailedWriteTest, ::testing::Values(0u, 1u, 65536u, 299999u));
 
 TEST(ReplaceFileTest, ThrowingWriterLeavesTheOldFile) {
-  TempDir dir;
+  TemporaryFolder dir;
   const std::string path = dir.File("book.xls");
   WriteWholeFile(path, "the old workbook");
   EXPECT_FALSE(ReplaceFileAtomically(path, [](ByteSink& sink) -> bool {
@@ -70,7 +71,7 @@ TEST(ReplaceFileTest, ThrowingWriterLeavesTheOldFile) {
 }
 
 TEST(ReplaceFileTest, TargetsThatCannotBeWrittenFail) {
-  TempDir dir;
+  TemporaryFolder dir;
   std::filesystem::create_directory(dir.File("a directory"));
   const auto write = [](ByteSink& sink) { return WriteBytes(sink, 10); };
   EXPECT_FALSE(ReplaceFileAtomically(dir.File("missing/book.xls"), write));

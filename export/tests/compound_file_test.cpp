@@ -3,15 +3,16 @@
 
 #include <string>
 
-#include "export/tests/temp_dir.h"
-#include "export/tests/xlrd_reader.h"
 #include "gtest/gtest.h"
+#include "testsupport/temporary_folder.h"
+#include "testsupport/whole_file.h"
+#include "testsupport/xlrd_reader.h"
 
 namespace vorlane {
 namespace {
 
 using vorlane::test::RunPython;
-using vorlane::test::TempDir;
+using vorlane::test::TemporaryFolder;
 using vorlane::test::WriteWholeFile;
 
 // xlrd's own compound-file reader, which checks the sector chains for corruption.
@@ -40,7 +41,7 @@ TEST_P(CompoundFileTest, StreamReadsBackThroughAnIndependentReader) {
   ASSERT_TRUE(WriteCompoundFile(sink, "Workbook", stream));
   EXPECT_EQ(sink.Contents().size() % 512, 0u);
 
-  TempDir dir;
+  TemporaryFolder dir;
   WriteWholeFile(dir.File("file.cfb"), std::string(sink.Contents().begin(), sink.Contents().end()));
   WriteWholeFile(dir.File("stream.bin"), std::string(stream.begin(), stream.end()));
   bool ok = false;

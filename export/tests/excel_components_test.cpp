@@ -3,17 +3,18 @@
 
 #include <filesystem>
 
-#include "export/tests/temp_dir.h"
-#include "export/tests/xlrd_reader.h"
 #include "gmock/gmock.h"
 #include "gtest/gtest.h"
+#include "testsupport/temporary_folder.h"
+#include "testsupport/whole_file.h"
+#include "testsupport/xlrd_reader.h"
 
 namespace vorlane {
 namespace {
 
 using ::testing::ElementsAre;
 using vorlane::test::ReadWithXlrd;
-using vorlane::test::TempDir;
+using vorlane::test::TemporaryFolder;
 using vorlane::test::WriteWholeFile;
 
 TEST(CellAddressTest, ColumnLettersRunFromAToIv) {
@@ -64,7 +65,7 @@ class ComponentsTest : public ::testing::Test {
     workbook_.SetValue(value);
   }
 
-  TempDir dir_;
+  TemporaryFolder dir_;
   ExcelProgram program_;
   ExcelWorkbook workbook_;
   std::vector<std::string> opened_;

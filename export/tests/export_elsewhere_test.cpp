@@ -16,12 +16,14 @@
 #include <sstream>
 
 #include "export/on_export_clicked.h"
-#include "export/tests/forked_run.h"
-#include "export/tests/temp_dir.h"
 #include "export/tests/test_result_list.h"
-#include "export/tests/xlrd_reader.h"
 #include "gmock/gmock.h"
 #include "gtest/gtest.h"
+#include "testsupport/forked_run.h"
+#include "testsupport/gbk_reference.h"
+#include "testsupport/temporary_folder.h"
+#include "testsupport/whole_file.h"
+#include "testsupport/xlrd_reader.h"
 
 namespace vorlane {
 namespace {
@@ -33,7 +35,7 @@ using vorlane::test::Gbk;
 using vorlane::test::ReadWholeFile;
 using vorlane::test::ReadWithXlrd;
 using vorlane::test::RunForked;
-using vorlane::test::TempDir;
+using vorlane::test::TemporaryFolder;
 using vorlane::test::TestResultList;
 using vorlane::test::WriteWholeFile;
 using vorlane::test::XlrdBook;
@@ -127,7 +129,7 @@ class MadeUpUser : public ::testing::Test {
     EXPECT_EQ(phone->value, "13800138000");
   }
 
-  TempDir root_;
+  TemporaryFolder root_;
   TestResultList list_;
   bool homeUsable_ = true;
   bool temporaryUsable_ = true;
@@ -242,7 +244,7 @@ TEST_F(MadeUpUser, OldExportInAnUnwritableRunDirectoryStaysAndIsNeverShown) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.userFoldersUsable ? "documents folder usable" : "no folder usable");
     homeUsable_ = temporaryUsable_ = c.userFoldersUsable;
-    const TempDir runDirectory;
+    const TemporaryFolder runDirectory;
     const std::string oldExport = ExportFilePath(runDirectory.Path());
     WriteWholeFile(oldExport, "an old export");
     std::vector<std::string> shown;
@@ -270,7 +272,7 @@ TEST_F(MadeUpUser, OldExportInAnUnwritableRunDirectoryStaysAndIsNeverShown) {
 // nothing: the old export stays whole, and no half-written file is left or shown.
 TEST_F(MadeUpUser, SaveFailingPartWayLeavesTheOldExportWhole) {
   SetUpDocuments(Documents::kUsable);
-  const TempDir runDirectory;
+  const TemporaryFolder runDirectory;
   const std::string oldExport = ExportFilePath(runDirectory.Path());
   WriteWholeFile(oldExport, "an old export");
 

@@ -5,22 +5,27 @@
 #include <sstream>
 
 #include "common/child_process.h"
-#include "export/tests/temp_dir.h"
 #include "export/tests/test_result_list.h"
-#include "export/tests/xlrd_reader.h"
 #include "gmock/gmock.h"
 #include "gtest/gtest.h"
+#include "testsupport/csv_readers.h"
+#include "testsupport/gbk_reference.h"
+#include "testsupport/temporary_folder.h"
+#include "testsupport/whole_file.h"
+#include "testsupport/xlrd_reader.h"
 
 namespace vorlane {
 namespace {
 
 using ::testing::ElementsAre;
 using vorlane::ProgramExists;
-using vorlane::RunProcess;
+using vorlane::test::CsvReading;
 using vorlane::test::Gbk;
-using vorlane::test::ReadWholeFile;
+using vorlane::test::ParseCsv;
+using vorlane::test::ReadWithLibreOffice;
+using vorlane::test::ReadWithSsconvert;
 using vorlane::test::ReadWithXlrd;
-using vorlane::test::TempDir;
+using vorlane::test::TemporaryFolder;
 using vorlane::test::TestResultList;
 using vorlane::test::WriteWholeFile;
 using vorlane::test::XlrdBook;
@@ -77,7 +82,7 @@ class ExportTest : public ::testing::Test {
       list_.AddContactAtTop(Gbk(contact.name), Gbk(contact.phone));
   }
 
-  TempDir dir_;
+  TemporaryFolder dir_;
   TestResultList list_;
   ExcelProgram program_;
   ExcelWorkbook workbook_;
@@ -220,38 +225,6 @@ TEST_F(ExportTest, ListLongerThanASheetGoesOnInTheNextSheetUnderItsOwnTitles) {
   }
 }
 
-std::vector<std::vector<std::string>> ParseCsv(const std::string& csv) {
-  std::vector<std::vector<std::string>> rows(1);
-  std::string field;
-  bool quoted = false;
-  for (std::size_t i = 0; i < csv.size(); ++i) {
-    const char c = csv[i];
-    if (quoted) {
-      if (c == '"' && i + 1 < csv.size() && csv[i + 1] == '"') {
-        field += '"';
-        ++i;
-      } else if (c == '"') {
-        quoted = false;
-      } else {
-        field += c;
-      }
-    } else if (c == '"') {
-      quoted = true;
-    } else if (c == ',') {
-      rows.back().push_back(field);
-      field.clear();
-    } else if (c == '\n') {
-      rows.back().push_back(field);
-      field.clear();
-      rows.emplace_back();
-    } else if (c != '\r') {
-      field += c;
-    }
-  }
-  if (rows.back().empty()) rows.pop_back();
-  return rows;
-}
-
 std::vector<std::vector<std::string>> ExpectedCsvCells() {
   std::vector<std::vector<std::string>> rows = {{"", "联系人", "联系方式"}};
   for (std::size_t i = kContacts.size(); i-- > 0;) {
@@ -265,16 +238,10 @@ TEST_F(ExportTest, LibreOfficeReadsTheSameCells) {
   AddContactsNewestFirst();
   Export();
 
-  TempDir home;
-  TempDir out;
-  const auto result =
-      RunProcess({"libreoffice", "--headless", "--norestore", "--convert-to",
-                  "csv:Text - txt - csv (StarCalc):44,34,76,1", "--outdir", out.Path(), FilePath()},
-                 {{"HOME", home.Path()}});
-  ASSERT_EQ(result.exitStatus, 0) << result.err;
-  const std::string csv = ReadWholeFile(out.File("采集的数据.csv"));
-  ASSERT_FALSE(csv.empty()) << result.out << result.err;
-  EXPECT_EQ(ParseCsv(csv), ExpectedCsvCells());
+  const CsvReading reading = ReadWithLibreOffice(FilePath());
+  ASSERT_EQ(reading.process.exitStatus, 0) << reading.process.err;
+  ASSERT_FALSE(reading.csv.empty()) << reading.process.out << reading.process.err;
+  EXPECT_EQ(ParseCsv(reading.csv), ExpectedCsvCells());
 }
 
 TEST_F(ExportTest, GnumericReadsTheSameCellsWithoutComplaint) {
@@ -282,13 +249,10 @@ TEST_F(ExportTest, GnumericReadsTheSameCellsWithoutComplaint) {
   AddContactsNewestFirst();
   Export();
 
-  TempDir home;
-  TempDir out;
-  const std::string csv = out.File("cells.csv");
-  const auto result = RunProcess({"ssconvert", FilePath(), csv}, {{"HOME", home.Path()}});
-  ASSERT_EQ(result.exitStatus, 0) << result.err;
-  EXPECT_EQ(result.err, "");
-  EXPECT_EQ(ParseCsv(ReadWholeFile(csv)), ExpectedCsvCells());
+  const CsvReading reading = ReadWithSsconvert(FilePath());
+  ASSERT_EQ(reading.process.exitStatus, 0) << reading.process.err;
+  EXPECT_EQ(reading.process.err, "");
+  EXPECT_EQ(ParseCsv(reading.csv), ExpectedCsvCells());
 }
 
 }  // namespace

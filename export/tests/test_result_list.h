@@ -6,12 +6,9 @@
 #include <vector>
 
 #include "common/result_list.h"
-#include "encoding/code_page.h"
+#include "testsupport/gbk_reference.h"
 
 namespace vorlane::test {
-
-// UTF-8 test text as the GBK text the program holds.
-inline Text Gbk(const std::string& utf8) { return Utf8ToAnsi(utf8); }
 
 // The window's result list as the export sees it: column titles and rows, new rows usually at
 // the top.

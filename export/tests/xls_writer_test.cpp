@@ -8,10 +8,11 @@
 #include "export/byte_sink.h"
 #include "export/compound_file.h"
 #include "export/tests/failing_sink.h"
-#include "export/tests/temp_dir.h"
 #include "export/tests/test_result_list.h"
-#include "export/tests/xlrd_reader.h"
 #include "gtest/gtest.h"
+#include "testsupport/gbk_reference.h"
+#include "testsupport/temporary_folder.h"
+#include "testsupport/xlrd_reader.h"
 
 namespace vorlane {
 namespace {
@@ -19,7 +20,7 @@ namespace {
 using vorlane::test::FailingSink;
 using vorlane::test::Gbk;
 using vorlane::test::ReadWithXlrd;
-using vorlane::test::TempDir;
+using vorlane::test::TemporaryFolder;
 
 constexpr std::uint16_t kRecordSst = 0x00FC;
 constexpr std::uint16_t kRecordContinue = 0x003C;
@@ -73,7 +74,7 @@ SheetList ColumnOfTexts(const std::vector<std::string>& utf8Texts) {
   return {sheet};
 }
 
-std::string WriteToFile(const TempDir& dir, const SheetList& sheets) {
+std::string WriteToFile(const TemporaryFolder& dir, const SheetList& sheets) {
   const std::string path = dir.File("book.xls");
   EXPECT_TRUE(
       ReplaceFileAtomically(path, [&](ByteSink& sink) { return WriteXlsWorkbook(sink, sheets); }));
@@ -99,7 +100,7 @@ TEST_P(SharedStringsTest, StringsCrossingRecordBoundariesReadBackExactly) {
   std::vector<std::string> texts = VariedStrings(GetParam(), 400);
   texts.insert(texts.begin() + 7, texts[3]);  // a repeated text is shared
   texts.insert(texts.begin() + 11, "");
-  TempDir dir;
+  TemporaryFolder dir;
   ExpectReadBackAs(WriteToFile(dir, ColumnOfTexts(texts)), texts);
 }
 
@@ -110,7 +111,7 @@ TEST(XlsWriterTest, TextsLongerThanACellHoldsAreCutAt32767Characters) {
                                           Repeat("a张", 20000), Repeat("b", 32767)};
   const std::vector<std::string> expected = {Repeat("张", 32767), Repeat("x", 32767),
                                              Repeat("a张", 16383) + "a", Repeat("b", 32767)};
-  TempDir dir;
+  TemporaryFolder dir;
   ExpectReadBackAs(WriteToFile(dir, ColumnOfTexts(texts)), expected);
 }
 
@@ -228,7 +229,7 @@ TEST(XlsWriterTest, FormattedCellsWithoutValueAndGeneralCellsKeepTheirFormats) {
   sheet->At(1, 2).value = "12";
   sheet->At(1, 2).hasValue = true;  // a value, general format
   sheet->At(3, 1);                  // touched only: not a cell of the file
-  TempDir dir;
+  TemporaryFolder dir;
   const auto book = ReadWithXlrd(WriteToFile(dir, {sheet}));
   ASSERT_TRUE(book.ok) << book.error;
   ASSERT_EQ(book.sheets.size(), 1u);

@@ -17,7 +17,7 @@
 
 #include "harvest/tests/listing_site.h"
 #include "harvest/tests/recording_rows.h"
-#include "tools/test_server/test_http_routes.h"
+#include "testsupport/test_http_routes.h"
 #include "web/http_lifecycle.h"
 
 namespace vorlane {

@@ -11,17 +11,16 @@
 #include <utility>
 #include <vector>
 
-#include "encoding/code_page.h"
-#include "harvest/tests/gbk_reference.h"
 #include "harvest/tests/recording_rows.h"
-#include "tools/test_server/loopback_port.h"
-#include "tools/test_server/test_http_routes.h"
-#include "tools/test_server/test_http_server.h"
+#include "testsupport/gbk_reference.h"
+#include "testsupport/loopback_port.h"
+#include "testsupport/test_http_routes.h"
+#include "testsupport/test_http_server.h"
 
 namespace vorlane {
 namespace {
 
-using test::GbkOf;
+using test::Gbk;
 using test::RecordingRows;
 using test::Row;
 
@@ -153,7 +152,7 @@ class HarvestListingPageTest : public ::testing::TestWithParam<ListingCase> {
     std::string listing = GetParam().listing;
     ReplaceAll(listing, "{origin}", server_.Origin());
     ReplaceAll(listing, "{closed}", std::to_string(test::FreeLoopbackPort()));
-    return GbkOf(listing);
+    return Gbk(listing);
   }
 
   test::TestHttpServer server_;
@@ -171,8 +170,8 @@ TEST_P(HarvestListingPageTest, AddsOneRowPerLinkAtTheTop) {
   EXPECT_EQ(linksFound, c.linksFound);
   std::vector<Row> expected;
   for (const ExpectedRow& row : c.rowsTopFirst) {
-    const Text name = GbkOf(row.name);
-    expected.push_back({name, name, GbkOf(row.phone)});
+    const Text name = Gbk(row.name);
+    expected.push_back({name, name, Gbk(row.phone)});
   }
   const std::vector<Row> actual = rows_.Rows();
   ASSERT_EQ(actual.size(), expected.size());
@@ -198,9 +197,8 @@ TEST_P(HarvestListingPageSafePointTest, EndsAtTheSafePointThatSaysSo) {
   server.Route("/ad/1.html", test::routes::Body(AdvertisementPage(PlainContact("甲", "1"))));
   server.Route("/ad/2.html", test::routes::Body(AdvertisementPage(PlainContact("乙", "2"))));
   ASSERT_TRUE(server.Start());
-  const Text listing =
-      GbkOf("<a href=\"" + server.Url("/ad/1.html") + "?type=d&pos=0\"><a href=\"" +
-            server.Url("/ad/2.html") + "?type=d&pos=1\">");
+  const Text listing = Gbk("<a href=\"" + server.Url("/ad/1.html") + "?type=d&pos=0\"><a href=\"" +
+                           server.Url("/ad/2.html") + "?type=d&pos=1\">");
   RecordingRows rows;
   int checks = 0;
   const int stopAt = GetParam().stopAtCheck;

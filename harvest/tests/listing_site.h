@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "harvest/harvest_worker.h"
-#include "tools/test_server/test_http_server.h"
+#include "testsupport/test_http_server.h"
 
 namespace vorlane::test {
 

@@ -7,13 +7,13 @@
 #include <string>
 #include <thread>
 
-#include "encoding/code_page.h"
+#include "testsupport/gbk_reference.h"
 
 namespace vorlane {
 namespace {
 
 // Test texts are written in UTF-8 and searched as GBK, as the program searches pages.
-Text Gbk(const char* utf8) { return Utf8ToAnsi(utf8); }
+using test::Gbk;
 
 TEST(RegexObjectCreate, OptionalGroupOverTwoMatchesWithAllOptionsAbsent) {
   RegexObject regex;

@@ -9,6 +9,7 @@
 #include "regex/compiled_pattern.h"
 #include "regex/regex_engine.h"
 #include "regex/regex_object.h"
+#include "testsupport/gbk_reference.h"
 
 namespace vorlane {
 namespace {
@@ -16,7 +17,7 @@ namespace {
 using std::chrono::milliseconds;
 
 // Test texts are written in UTF-8 and searched as GBK, as the program searches pages.
-Text Gbk(const std::string& utf8) { return Utf8ToAnsi(utf8); }
+using test::Gbk;
 
 // The program's two patterns, with the quote marker "#引号" where the page has a double quote.
 const Text kLinkPattern = Gbk("<a href=#引号(.*?)?type=d&pos");

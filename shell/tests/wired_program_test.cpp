@@ -23,15 +23,15 @@
 #include "common/child_process.h"
 #include "encoding/code_page.h"
 #include "export/on_export_clicked.h"
-#include "export/tests/xlrd_reader.h"
 #include "harvest/tests/listing_site.h"
 #include "shell/main_window.h"
 #include "shell/program_entry.h"
 #include "shell/result_list_model.h"
 #include "shell/tests/shell_test_suites.h"
+#include "testsupport/temporary_folder.h"
+#include "testsupport/test_http_routes.h"
+#include "testsupport/xlrd_reader.h"
 #include "tools/minified_pages/minified_pages.h"
-#include "tools/test_server/temporary_folder.h"
-#include "tools/test_server/test_http_routes.h"
 
 using namespace std::chrono_literals;
 using vorlane::MainWindow;

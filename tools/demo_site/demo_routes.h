@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "tools/test_server/test_http_server.h"
+#include "testsupport/test_http_server.h"
 
 namespace vorlane::demo {
 

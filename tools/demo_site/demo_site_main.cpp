@@ -8,9 +8,9 @@
 #include <string>
 #include <string_view>
 
+#include "testsupport/test_http_server.h"
 #include "tools/demo_site/demo_pages.h"
 #include "tools/demo_site/demo_routes.h"
-#include "tools/test_server/test_http_server.h"
 
 namespace {
 

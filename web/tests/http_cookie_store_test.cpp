@@ -7,8 +7,8 @@
 #include <thread>
 #include <vector>
 
-#include "tools/test_server/test_http_routes.h"
-#include "tools/test_server/test_http_server.h"
+#include "testsupport/test_http_routes.h"
+#include "testsupport/test_http_server.h"
 #include "web/tests/http_test_support.h"
 #include "web/web_request.h"
 

@@ -2,8 +2,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "tools/test_server/test_http_routes.h"
-#include "tools/test_server/test_http_server.h"
+#include "testsupport/test_http_routes.h"
+#include "testsupport/test_http_server.h"
 #include "web/tests/http_test_support.h"
 #include "web/web_request.h"
 

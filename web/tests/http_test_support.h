@@ -6,8 +6,8 @@
 #include <string>
 
 #include "common/text_types.h"
-#include "tools/test_server/temporary_folder.h"
-#include "tools/test_server/test_http_server.h"
+#include "testsupport/temporary_folder.h"
+#include "testsupport/test_http_server.h"
 #include "web/http_layer.h"
 #include "web/http_lifecycle.h"
 #include "web/http_settings.h"

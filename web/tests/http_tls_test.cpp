@@ -2,9 +2,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "tools/test_server/test_http_routes.h"
-#include "tools/test_server/test_http_server.h"
-#include "tools/test_server/test_tls_identity.h"
+#include "testsupport/test_http_routes.h"
+#include "testsupport/test_http_server.h"
+#include "testsupport/test_tls_identity.h"
 #include "web/tests/http_test_support.h"
 #include "web/web_request.h"
 

@@ -4,9 +4,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "tools/test_server/loopback_port.h"
-#include "tools/test_server/test_http_routes.h"
-#include "tools/test_server/test_http_server.h"
+#include "testsupport/loopback_port.h"
+#include "testsupport/test_http_routes.h"
+#include "testsupport/test_http_server.h"
 #include "web/tests/http_test_support.h"
 
 namespace vorlane {

@@ -7,9 +7,9 @@
 
 #include "encoding/code_page.h"
 #include "harvest/harvest_listing_page.h"
+#include "testsupport/test_http_server.h"
 #include "tools/demo_site/demo_pages.h"
 #include "tools/demo_site/demo_routes.h"
-#include "tools/test_server/test_http_server.h"
 #include "web/http_lifecycle.h"
 
 namespace vorlane {

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "tools/test_server/test_http_routes.h"
+#include "testsupport/test_http_routes.h"
 
 #include <algorithm>
 

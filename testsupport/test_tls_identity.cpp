@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "tools/test_server/test_tls_identity.h"
+#include "testsupport/test_tls_identity.h"
 
 #include <openssl/bio.h>
 #include <openssl/evp.h>
@@ -11,7 +11,7 @@
 #include <cstdint>
 #include <fstream>
 
-#include "tools/test_server/openssl_owners.h"
+#include "testsupport/openssl_owners.h"
 
 namespace vorlane::test {
 

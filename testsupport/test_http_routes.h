@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "tools/test_server/test_http_server.h"
+#include "testsupport/test_http_server.h"
 
 // Ready-made routes for the cases a client must survive.
 namespace vorlane::test::routes {

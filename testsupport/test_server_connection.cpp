@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "tools/test_server/test_server_connection.h"
+#include "testsupport/test_server_connection.h"
 
 #include <linux/sockios.h>
 #include <openssl/bio.h>

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "tools/test_server/test_proxy_process.h"
+#include "testsupport/test_proxy_process.h"
 
 #include <signal.h>
 #include <sys/socket.h>
@@ -12,8 +12,8 @@
 #include <thread>
 
 #include "common/child_process.h"
-#include "tools/test_server/loopback_port.h"
-#include "tools/test_server/test_tls_identity.h"
+#include "testsupport/loopback_port.h"
+#include "testsupport/test_tls_identity.h"
 
 namespace vorlane::test {
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "tools/test_server/test_http_messages.h"
+#include "testsupport/test_http_messages.h"
 
 namespace vorlane::test {
 

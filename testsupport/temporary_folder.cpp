@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "tools/test_server/temporary_folder.h"
+#include "testsupport/temporary_folder.h"
 
 #include <cstdlib>
 #include <filesystem>

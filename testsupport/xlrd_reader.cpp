@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "export/tests/xlrd_reader.h"
+#include "testsupport/xlrd_reader.h"
 
 #include <sstream>
 

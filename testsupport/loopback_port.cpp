@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "tools/test_server/loopback_port.h"
+#include "testsupport/loopback_port.h"
 
 #include <arpa/inet.h>
 #include <sys/socket.h>

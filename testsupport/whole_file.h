@@ -5,13 +5,9 @@
 #include <iterator>
 #include <string>
 
-#include "tools/test_server/temporary_folder.h"
-
 namespace vorlane::test {
 
-// A fresh directory under the system's temporary directory, removed with everything in it.
-using TempDir = test::TemporaryFolder;
-
+// A file's bytes at once, "" when it cannot be read.
 inline std::string ReadWholeFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());

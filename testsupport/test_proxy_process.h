@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "tools/test_server/temporary_folder.h"
+#include "testsupport/temporary_folder.h"
 
 namespace vorlane::test {
 

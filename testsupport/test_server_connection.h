@@ -8,8 +8,8 @@
 #include <mutex>
 #include <string>
 
-#include "tools/test_server/openssl_owners.h"
-#include "tools/test_server/test_http_server.h"
+#include "testsupport/openssl_owners.h"
+#include "testsupport/test_http_server.h"
 
 namespace vorlane::test {
 

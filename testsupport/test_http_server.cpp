@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "tools/test_server/test_http_server.h"
+#include "testsupport/test_http_server.h"
 
 #include <arpa/inet.h>
 #include <netinet/tcp.h>
@@ -18,8 +18,8 @@
 #include <mutex>
 #include <thread>
 
-#include "tools/test_server/loopback_port.h"
-#include "tools/test_server/test_server_connection.h"
+#include "testsupport/loopback_port.h"
+#include "testsupport/test_server_connection.h"
 
 namespace vorlane::test {
 

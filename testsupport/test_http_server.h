@@ -10,8 +10,8 @@
 #include <string_view>
 #include <vector>
 
-#include "tools/test_server/test_http_messages.h"
-#include "tools/test_server/test_tls_identity.h"
+#include "testsupport/test_http_messages.h"
+#include "testsupport/test_tls_identity.h"
 
 namespace vorlane::test {
 

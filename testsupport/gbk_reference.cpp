@@ -1,18 +1,13 @@
 // SPDX-License-Identifier: MIT
-#pragma once
+#include "testsupport/gbk_reference.h"
 
 #include <iconv.h>
 
 #include <string>
-#include <string_view>
-
-#include "common/text_types.h"
 
 namespace vorlane::test {
 
-// UTF-8 to GBK through glibc's iconv: a reference independent of the encoding module. Empty when
-// the text does not convert.
-inline Text GbkOf(std::string_view utf8) {
+Text Gbk(std::string_view utf8) {
   iconv_t converter = iconv_open("GBK", "UTF-8");
   if (converter == reinterpret_cast<iconv_t>(-1)) return {};
   std::string in(utf8);
