@@ -18,7 +18,7 @@ using vorlane::test::ReadWholeFile;
 using vorlane::test::TempDir;
 using vorlane::test::WriteWholeFile;
 
-std::vector<std::string> FileNamesIn(const std::string& dir) {
+std::vector<std::string> NamesInFolder(const std::string& dir) {
   std::vector<std::string> names;
   for (const auto& entry : std::filesystem::directory_iterator(dir)) {
     names.push_back(entry.path().filename().string());
@@ -37,7 +37,7 @@ TEST(ReplaceFileTest, CompleteWriteReplacesTheFile) {
   WriteWholeFile(path, "old");
   ASSERT_TRUE(ReplaceFileAtomically(path, [](ByteSink& sink) { return WriteBytes(sink, 200000); }));
   EXPECT_EQ(ReadWholeFile(path), std::string(200000, 'Z'));
-  EXPECT_THAT(FileNamesIn(dir.Path()), ElementsAre("采集的数据.xls"));
+  EXPECT_THAT(NamesInFolder(dir.Path()), ElementsAre("采集的数据.xls"));
 }
 
 class FailedWriteTest : public ::testing::TestWithParam<std::size_t> {};
@@ -52,7 +52,7 @@ TEST_P(FailedWriteTest, LeavesTheOldFileAndNoLeftovers) {
     return WriteBytes(failing, 300000);
   }));
   EXPECT_EQ(ReadWholeFile(path), "the old workbook");
-  EXPECT_THAT(FileNamesIn(dir.Path()), ElementsAre("book.xls"));
+  EXPECT_THAT(NamesInFolder(dir.Path()), ElementsAre("book.xls"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Limits, FailedWriteTest, ::testing::Values(0u, 1u, 65536u, 299999u));
@@ -66,7 +66,7 @@ TEST(ReplaceFileTest, ThrowingWriterLeavesTheOldFile) {
     throw std::runtime_error("out of memory");
   }));
   EXPECT_EQ(ReadWholeFile(path), "the old workbook");
-  EXPECT_THAT(FileNamesIn(dir.Path()), ElementsAre("book.xls"));
+  EXPECT_THAT(NamesInFolder(dir.Path()), ElementsAre("book.xls"));
 }
 
 TEST(ReplaceFileTest, TargetsThatCannotBeWrittenFail) {
@@ -77,7 +77,7 @@ TEST(ReplaceFileTest, TargetsThatCannotBeWrittenFail) {
   EXPECT_FALSE(ReplaceFileAtomically(dir.File("a directory"), write));
   EXPECT_FALSE(ReplaceFileAtomically("", write));
   EXPECT_TRUE(std::filesystem::is_directory(dir.File("a directory")));
-  EXPECT_THAT(FileNamesIn(dir.Path()), ElementsAre("a directory"));
+  EXPECT_THAT(NamesInFolder(dir.Path()), ElementsAre("a directory"));
 }
 
 }  // namespace
