@@ -6,12 +6,13 @@
 #include <algorithm>
 #include <atomic>
 
+#include "export/spreadsheet_model.h"
+
 namespace vorlane {
 
 namespace {
 
 constexpr int kDataRowsPerSheet = kSheetRows - 1;  // under the title row
-constexpr char kTextFormat[] = "@";
 
 std::atomic<bool> exportRunning{false};
 
@@ -34,7 +35,7 @@ class RunningMark {
 void WriteCell(ExcelWorkbook& workbook, const Text& address, const Text& value) {
   workbook.SetStartAddress(address);
   workbook.SetEndAddress(address);
-  workbook.SetNumberFormatLocal(kTextFormat);
+  workbook.SetNumberFormatLocal(kTextNumberFormat);
   workbook.SetValue(value);
 }
 

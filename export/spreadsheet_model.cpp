@@ -74,11 +74,6 @@ const SheetCell* WorksheetCells::Find(int row, int column) const {
   return &rows_[r][c];
 }
 
-namespace {
-constexpr char kTextFormat[] = "@";
-constexpr char kGeneralFormat[] = "General";
-}  // namespace
-
 SpreadsheetRange::SpreadsheetRange(std::shared_ptr<WorksheetCells> cells, CellPosition corner1,
                                    CellPosition corner2)
     : cells_(std::move(cells)),
@@ -95,15 +90,15 @@ void SpreadsheetRange::ForEachCell(Change change) {
 }
 
 bool SpreadsheetRange::SetNumberFormatLocal(const Text& format) {
-  if (format != kTextFormat && format != kGeneralFormat) return false;
-  const bool text = format == kTextFormat;
+  if (format != kTextNumberFormat && format != kGeneralNumberFormat) return false;
+  const bool text = format == kTextNumberFormat;
   ForEachCell([text](SheetCell& cell) { cell.textFormat = text; });
   return true;
 }
 
 Text SpreadsheetRange::NumberFormatLocal() const {
   const SheetCell* cell = cells_->Find(first_.row, first_.column);
-  return cell != nullptr && cell->textFormat ? kTextFormat : kGeneralFormat;
+  return cell != nullptr && cell->textFormat ? kTextNumberFormat : kGeneralNumberFormat;
 }
 
 bool SpreadsheetRange::SetValue(const Text& value) {

@@ -81,6 +81,10 @@ class SheetsOwner {
   virtual std::shared_ptr<SpreadsheetSheets> Sheets() = 0;
 };
 
+// The two local number formats a range knows: text, and the format that shows a value as it is.
+inline constexpr char kTextNumberFormat[] = "@";
+inline constexpr char kGeneralNumberFormat[] = "General";
+
 // A rectangle of cells on one worksheet, between two corners given in any order.
 class SpreadsheetRange {
  public:

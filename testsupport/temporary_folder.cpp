@@ -34,4 +34,13 @@ std::string TemporaryFolder::File(std::string_view name) const {
   return file;
 }
 
+std::vector<std::string> TemporaryFolder::EntryNames() const {
+  std::vector<std::string> names;
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator(path_, error)) {
+    names.push_back(entry.path().filename().string());
+  }
+  return names;
+}
+
 }  // namespace vorlane::test

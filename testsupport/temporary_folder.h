@@ -3,6 +3,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace vorlane::test {
 
@@ -19,6 +20,8 @@ class TemporaryFolder {
   bool Created() const { return !path_.empty(); }
   const std::string& Path() const { return path_; }
   std::string File(std::string_view name) const;
+  // The names of what the folder holds, in no particular order.
+  std::vector<std::string> EntryNames() const;
 
  private:
   std::string path_;

@@ -29,11 +29,6 @@ constexpr std::size_t kMaxHeaderBlock = 1 << 20;
 constexpr std::size_t kMaxBody = 64u << 20;
 constexpr std::string_view kEndOfHead = "\r\n\r\n";
 
-struct RouteEntry {
-  Handler handler;
-  RawHandler raw;
-};
-
 std::string_view TrimBlanks(std::string_view text) {
   while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
   while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
@@ -191,6 +186,11 @@ TestResponse NotFound(const ReceivedRequest&) {
 }  // namespace
 
 struct TestHttpServer::Impl {
+  struct RouteEntry {
+    Handler handler;
+    RawHandler raw;
+  };
+
   struct Worker {
     std::shared_ptr<ServerConnection> connection;
     std::thread thread;
@@ -284,7 +284,7 @@ void TestHttpServer::Impl::ReapFinishedWorkers() {
   for (auto& worker : finished) worker.thread.join();
 }
 
-RouteEntry TestHttpServer::Impl::Find(const std::string& path) const {
+TestHttpServer::Impl::RouteEntry TestHttpServer::Impl::Find(const std::string& path) const {
   std::lock_guard lock(mutex);
   if (const auto exact = exactRoutes.find(path); exact != exactRoutes.end()) return exact->second;
   for (const auto& [prefix, route] : prefixRoutes) {

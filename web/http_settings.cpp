@@ -11,34 +11,34 @@ namespace vorlane {
 namespace {
 
 std::mutex settingsMutex;
-HttpSettings settings;  // guarded by settingsMutex
+HttpSettings currentSettings;  // guarded by settingsMutex
 
 }  // namespace
 
 HttpSettings CurrentHttpSettings() {
   std::lock_guard lock(settingsMutex);
-  return settings;
+  return currentSettings;
 }
 
 void SetHttpTimeoutsForTesting(std::chrono::milliseconds connect, std::chrono::seconds stall) {
   std::lock_guard lock(settingsMutex);
-  settings.connectTimeout = std::max(connect, std::chrono::milliseconds(1));
-  settings.stallTimeout = std::max(stall, std::chrono::seconds(1));
+  currentSettings.connectTimeout = std::max(connect, std::chrono::milliseconds(1));
+  currentSettings.stallTimeout = std::max(stall, std::chrono::seconds(1));
 }
 
 void SetMaxBodyBytesForTesting(std::size_t maxBodyBytes) {
   std::lock_guard lock(settingsMutex);
-  settings.maxBodyBytes = maxBodyBytes;
+  currentSettings.maxBodyBytes = maxBodyBytes;
 }
 
 void TrustCaFileForTesting(const std::string& pemFile) {
   std::lock_guard lock(settingsMutex);
-  settings.extraCaFile = pemFile;
+  currentSettings.extraCaFile = pemFile;
 }
 
 void RestoreHttpSettingsForTesting() {
   std::lock_guard lock(settingsMutex);
-  settings = HttpSettings();
+  currentSettings = HttpSettings();
 }
 
 namespace {

@@ -19,14 +19,6 @@ using vorlane::test::ReadWholeFile;
 using vorlane::test::TemporaryFolder;
 using vorlane::test::WriteWholeFile;
 
-std::vector<std::string> FileNamesIn(const std::string& dir) {
-  std::vector<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(dir)) {
-    names.push_back(entry.path().filename().string());
-  }
-  return names;
-}
-
 bool WriteBytes(ByteSink& sink, std::size_t count) {
   const Bytes bytes(count, 0x5A);
   return sink.Write(bytes);
@@ -38,7 +30,7 @@ TEST(ReplaceFileTest, CompleteWriteReplacesTheFile) {
   WriteWholeFile(path, "old");
   ASSERT_TRUE(ReplaceFileAtomically(path, [](ByteSink& sink) { return WriteBytes(sink, 200000); }));
   EXPECT_EQ(ReadWholeFile(path), std::string(200000, 'Z'));
-  EXPECT_THAT(FileNamesIn(dir.Path()), ElementsAre("采集的数据.xls"));
+  EXPECT_THAT(dir.EntryNames(), ElementsAre("采集的数据.xls"));
 }
 
 class FailedWriteTest : public ::testing::TestWithParam<std::size_t> {};
@@ -53,7 +45,7 @@ TEST_P(FailedWriteTest, LeavesTheOldFileAndNoLeftovers) {
     return WriteBytes(failing, 300000);
   }));
   EXPECT_EQ(ReadWholeFile(path), "the old workbook");
-  EXPECT_THAT(FileNamesIn(dir.Path()), ElementsAre("book.xls"));
+  EXPECT_THAT(dir.EntryNames(), ElementsAre("book.xls"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Limits, FailedWriteTest, ::testing::Values(0u, 1u, 65536u, 299999u));
@@ -67,7 +59,7 @@ TEST(ReplaceFileTest, ThrowingWriterLeavesTheOldFile) {
     throw std::runtime_error("out of memory");
   }));
   EXPECT_EQ(ReadWholeFile(path), "the old workbook");
-  EXPECT_THAT(FileNamesIn(dir.Path()), ElementsAre("book.xls"));
+  EXPECT_THAT(dir.EntryNames(), ElementsAre("book.xls"));
 }
 
 TEST(ReplaceFileTest, TargetsThatCannotBeWrittenFail) {
@@ -78,7 +70,7 @@ TEST(ReplaceFileTest, TargetsThatCannotBeWrittenFail) {
   EXPECT_FALSE(ReplaceFileAtomically(dir.File("a directory"), write));
   EXPECT_FALSE(ReplaceFileAtomically("", write));
   EXPECT_TRUE(std::filesystem::is_directory(dir.File("a directory")));
-  EXPECT_THAT(FileNamesIn(dir.Path()), ElementsAre("a directory"));
+  EXPECT_THAT(dir.EntryNames(), ElementsAre("a directory"));
 }
 
 }  // namespace

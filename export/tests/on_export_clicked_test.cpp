@@ -46,14 +46,6 @@ const std::vector<Contact> kContacts = {
     {"吴敏", "010-12345678"},
 };
 
-std::vector<std::string> FileNamesIn(const std::string& dir) {
-  std::vector<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(dir)) {
-    names.push_back(entry.path().filename().string());
-  }
-  return names;
-}
-
 std::vector<std::vector<std::string>> CellTable(const XlrdSheet& sheet) {
   std::vector<std::vector<std::string>> table(static_cast<std::size_t>(sheet.rows),
                                               std::vector<std::string>(sheet.columns));
@@ -145,7 +137,7 @@ TEST_F(ExportTest, ReplacesTheOldFileAndStartsANewApplicationEachTime) {
   ASSERT_EQ(book.sheets.size(), 1u);
   ASSERT_EQ(book.sheets[0].rows, 12);
   EXPECT_THAT(CellTable(book.sheets[0])[1], ElementsAre("孙悦", "孙悦", "13344445555"));
-  EXPECT_THAT(FileNamesIn(dir_.Path()), ElementsAre(kExportFileName));
+  EXPECT_THAT(dir_.EntryNames(), ElementsAre(kExportFileName));
 }
 
 TEST_F(ExportTest, RowsAddedWhileExportingAreLeftOutAndTheOthersStayExact) {

@@ -9,12 +9,12 @@ namespace {
 
 constexpr int kNeverRefuse = -1;
 thread_local int allocationsLeft = kNeverRefuse;
-thread_local bool refused = false;
+thread_local bool allocationRefused = false;
 
 bool RefuseThisAllocation() {
   if (allocationsLeft == kNeverRefuse) return false;
   if (allocationsLeft == 0) {
-    refused = true;
+    allocationRefused = true;
     return true;
   }
   --allocationsLeft;
@@ -25,12 +25,12 @@ bool RefuseThisAllocation() {
 
 FailingAllocations::FailingAllocations(int after) {
   allocationsLeft = after;
-  refused = false;
+  allocationRefused = false;
 }
 
 FailingAllocations::~FailingAllocations() { allocationsLeft = kNeverRefuse; }
 
-bool FailingAllocations::Refused() const { return refused; }
+bool FailingAllocations::Refused() const { return allocationRefused; }
 
 }  // namespace vorlane
 

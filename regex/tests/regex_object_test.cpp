@@ -287,7 +287,7 @@ TEST(RegexObjectBadInput, RunawayBacktrackingPatternCompletesWithoutAMatch) {
   EXPECT_EQ(regex.Replace("x"), Text(40, 'a') + "b");
 }
 
-struct HostileCase {
+struct HostileObjectCase {
   const char* name;
   Text pattern;
   Text text;
@@ -295,12 +295,12 @@ struct HostileCase {
   int matchCount;
 };
 
-void PrintTo(const HostileCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const HostileObjectCase& c, std::ostream* out) { *out << c.name; }
 
-class RegexObjectHostile : public ::testing::TestWithParam<HostileCase> {};
+class RegexObjectHostile : public ::testing::TestWithParam<HostileObjectCase> {};
 
 TEST_P(RegexObjectHostile, EveryOperationStaysWithinBounds) {
-  const HostileCase& c = GetParam();
+  const HostileObjectCase& c = GetParam();
   RegexObject regex;
   EXPECT_EQ(regex.Create(c.pattern, c.text), c.created);
   ASSERT_EQ(regex.MatchCount(), c.matchCount);
@@ -316,14 +316,15 @@ TEST_P(RegexObjectHostile, EveryOperationStaysWithinBounds) {
 
 INSTANTIATE_TEST_SUITE_P(
     Inputs, RegexObjectHostile,
-    ::testing::Values(HostileCase{"TruncatedLeadByteAtEnd", "(.)", "ab\x81", true, 4},
-                      HostileCase{"LoneHighBytes", "[\\s\\S]", "\x80\xFF\x80", true, 4},
-                      HostileCase{"InvalidGbkPairs", "\\?", "\xFF\xFF\x81\x20", true, 1},
-                      HostileCase{"EmbeddedZeroEndsTheText", "b", Text("a\0b", 3), true, 0},
-                      HostileCase{"TruncatedLeadByteInPattern", "\x81", "abc", false, 0},
-                      HostileCase{"TrailingBackslash", "\\", "abc", false, 0},
-                      HostileCase{"EmptyPatternAndText", "", "", true, 2},
-                      HostileCase{"ManyGroups", Text(100, '(') + Text(100, ')'), "x", true, 3}),
+    ::testing::Values(HostileObjectCase{"TruncatedLeadByteAtEnd", "(.)", "ab\x81", true, 4},
+                      HostileObjectCase{"LoneHighBytes", "[\\s\\S]", "\x80\xFF\x80", true, 4},
+                      HostileObjectCase{"InvalidGbkPairs", "\\?", "\xFF\xFF\x81\x20", true, 1},
+                      HostileObjectCase{"EmbeddedZeroEndsTheText", "b", Text("a\0b", 3), true, 0},
+                      HostileObjectCase{"TruncatedLeadByteInPattern", "\x81", "abc", false, 0},
+                      HostileObjectCase{"TrailingBackslash", "\\", "abc", false, 0},
+                      HostileObjectCase{"EmptyPatternAndText", "", "", true, 2},
+                      HostileObjectCase{"ManyGroups", Text(100, '(') + Text(100, ')'), "x", true,
+                                        3}),
     [](const auto& tested) { return std::string(tested.param.name); });
 
 TEST(RegexObjectBadInput, OneMebibyteListingPage) {

@@ -232,7 +232,7 @@ INSTANTIATE_TEST_SUITE_P(
                                      1000 * 1000 + 1000}),
     [](const auto& tested) { return std::string(tested.param.name); });
 
-struct HostileCase {
+struct HostileSearchCase {
   const char* name;
   Text pattern;
   Text text;
@@ -241,15 +241,15 @@ struct HostileCase {
   bool replaced;  // whether Replace gets through: a budget or match limit fails it
 };
 
-void PrintTo(const HostileCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const HostileSearchCase& c, std::ostream* out) { *out << c.name; }
 
-class RegexObjectLimits : public ::testing::TestWithParam<HostileCase> {};
+class RegexObjectLimits : public ::testing::TestWithParam<HostileSearchCase> {};
 
 // Each would run for seconds or take gigabytes without the limits; each stops at its limit, keeps
 // the matches found before it (and fails when there are none), and leaves the object ready for
 // the next search.
 TEST_P(RegexObjectLimits, HostileSearchKeepsWhatItFoundAndTheNextOneRuns) {
-  const HostileCase& c = GetParam();
+  const HostileSearchCase& c = GetParam();
   RegexObject regex;
   EXPECT_EQ(regex.Create(c.pattern, c.text, false, false, true, c.quoteMarker), c.matches > 0);
   ASSERT_EQ(regex.MatchCount(), c.matches);
@@ -275,10 +275,10 @@ Text RunsOfA(int runs) {
 
 INSTANTIATE_TEST_SUITE_P(
     Pages, RegexObjectLimits,
-    ::testing::Values(HostileCase{"BacktrackingBeforeAnyMatch", "(?:a|a)*Y|(X)\\1?", RunsOfA(3),
-                                  false, 0, false},
-                      HostileCase{"BacktrackingAfterTheFirstMatches", "(?:a|a)*Y|(X)\\1?",
-                                  "X-X-X" + RunsOfA(3), false, 3, false}),
+    ::testing::Values(HostileSearchCase{"BacktrackingBeforeAnyMatch", "(?:a|a)*Y|(X)\\1?",
+                                        RunsOfA(3), false, 0, false},
+                      HostileSearchCase{"BacktrackingAfterTheFirstMatches", "(?:a|a)*Y|(X)\\1?",
+                                        "X-X-X" + RunsOfA(3), false, 3, false}),
     [](const auto& tested) { return std::string(tested.param.name); });
 
 // A record of 1,501 offset pairs at every position: the records stop at the memory cap (or the

@@ -127,13 +127,6 @@ void ServeSellers(vorlane::test::TestHttpServer& server, PageShapes shapes = {})
 // minutes over it, and no safe point comes meanwhile.
 std::string EndlessSearchPage() { return vorlane::test::OneLineOfAnchors(50000, 2 * 1024 * 1024); }
 
-// A seller as the list shows it: the GBK cells of one row.
-struct Seller {
-  int page;
-  int link;
-  Text phone;
-};
-
 // Waits, handling the window's events, until `done` holds or `timeout` has passed.
 template <typename Done>
 bool WaitHandlingEvents(Done done, std::chrono::milliseconds timeout) {
@@ -259,6 +252,12 @@ class WiredProgramTest : public QObject {
   void CheckRowsAreKnownSellersNewestOnTop(const std::vector<std::vector<Text>>& rows) const;
 
   vorlane::test::ListingSite site_;
+  // A seller as the list shows it: the GBK cells of one row.
+  struct Seller {
+    int page;
+    int link;
+    Text phone;
+  };
   std::map<Text, Seller> sellers_;  // by GBK name
   vorlane::test::TemporaryFolder runDirectory_{"vorlane-wired"};
 };
