@@ -20,6 +20,12 @@ configure_and_build() {
   cmake --build "$root/$dir" --parallel "$(nproc)" ${BUILD_TARGETS:+--target $BUILD_TARGETS}
 }
 
+# Tests side by side, one per core: most of them wait on sockets, child processes or the window.
+run_tests() {
+  local dir=$1 timeout=$2; shift 2
+  ctest --test-dir "$root/$dir" --output-on-failure --timeout "$timeout" --parallel "$(nproc)" "$@"
+}
+
 echo "== module directions =="
 bash "$root/scripts/check-deps.sh"
 # The check must catch what it is for: a planted include against the directions fails it.
@@ -35,20 +41,26 @@ echo "== format =="
 find "$root" \( -path "$root/build*" -o -path "$root/.git" \) -prune -o \( -name '*.cpp' -o -name '*.h' \) \
   -print0 | xargs -0 clang-format --dry-run --Werror
 
+# The normal and ThreadSanitizer builds compile each target's files in batches (unity builds), which
+# is quicker; the AddressSanitizer build compiles every file on its own, so that a file missing an
+# include still fails there.
 echo "== normal build =="
-configure_and_build build -DCMAKE_BUILD_TYPE=RelWithDebInfo
-ctest --test-dir "$root/build" --output-on-failure --timeout 300
+configure_and_build build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_UNITY_BUILD=ON
+run_tests build 300
 
 echo "== AddressSanitizer + UndefinedBehaviorSanitizer =="
 configure_and_build build-asan -DCMAKE_BUILD_TYPE=Debug -DVORLANE_SANITIZE=address,undefined \
   -DVORLANE_BUILD_BENCH=OFF
-ctest --test-dir "$root/build-asan" --output-on-failure --timeout 600
+run_tests build-asan 600
 
 echo "== ThreadSanitizer (threaded tests) =="
 # In this build the shell label holds only the suites whose threads are ours: the row hand-over
 # and the program as wired.
+# The suites that only compute on one thread (sizes, reference tables, deep searches) are left to the
+# other two builds: ThreadSanitizer has nothing to watch in them and slows them most.
 BUILD_TARGETS="encoding_tests web_tests regex_tests harvest_tests shell_tests" configure_and_build build-tsan \
-  -DCMAKE_BUILD_TYPE=Debug -DVORLANE_SANITIZE=thread -DVORLANE_BUILD_BENCH=OFF
-ctest --test-dir "$root/build-tsan" --output-on-failure --timeout 600 -L "encoding|web|regex|harvest|shell"
+  -DCMAKE_BUILD_TYPE=Debug -DVORLANE_SANITIZE=thread -DVORLANE_BUILD_BENCH=OFF -DCMAKE_UNITY_BUILD=ON
+single_threaded='^(UrlParts|LargeTexts|Utf16ConversionTest|UnmappableCharacterTest|TextSearchAgainstReference|MergeCookies)[.]|EngineDeepBacktracking'
+run_tests build-tsan 600 -L "encoding|web|regex|harvest|shell" -E "$single_threaded"
 
 echo "All tests passed."

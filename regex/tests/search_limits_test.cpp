@@ -269,7 +269,7 @@ std::string EmptyGroups(int count) {
 // position; the back reference keeps the pattern from RE2.
 Text RunsOfA(int runs) {
   Text text;
-  for (int i = 0; i < runs; ++i) text += Text(30, 'a') + "!X";
+  for (int i = 0; i < runs; ++i) text.append(30, 'a').append("!X");
   return text;
 }
 
