@@ -326,10 +326,10 @@ TEST_F(CollectionControlTest, EndAllWorkersEndsEveryWorkerWithinASecond) {
   ASSERT_TRUE(site_.WaitForListingRequests(4, 5s));
   ASSERT_TRUE(rows_->WaitForCount(1, 5s));
 
+  const AbortLifter abortLifter;
   const auto started = Clock::now();
   const bool allEnded = control.EndAllWorkers(1s);
   const auto took = Clock::now() - started;
-  ResetAbortForTesting();
 
   EXPECT_TRUE(allEnded);
   EXPECT_LT(took, 1s);
@@ -363,9 +363,9 @@ TEST_F(CollectionControlTest, EndAllWorkersLetsGoAWorkerWithoutASafePointAfterTh
     gate->changed.notify_all();
   });
   auto begun = Clock::now();
+  const AbortLifter abortLifter;
   const bool allEnded = control->EndAllWorkers(200ms);
   const auto endTook = Clock::now() - begun;
-  ResetAbortForTesting();
   EXPECT_FALSE(allEnded);
   EXPECT_GE(endTook, 200ms);
   EXPECT_LT(endTook, 1s);
