@@ -234,7 +234,8 @@ void BM_OneWorkerHundredMebibytePage(benchmark::State& state) {
     return;
   }
   const bool wholePage = state.range(0) == 1;
-  if (wholePage) vorlane::SetMaxBodyBytesForTesting(kPage);
+  vorlane::ScopedHttpSettings httpSettings;
+  if (wholePage) httpSettings.SetMaxBodyBytes(kPage);
   const std::size_t held = std::min(kPage, wholePage ? kPage : vorlane::kHttpMaxBodyBytes);
   const std::string baseUrl = site.Origin() + std::string(kListingTarget);
   for (auto _ : state) {
@@ -255,7 +256,6 @@ void BM_OneWorkerHundredMebibytePage(benchmark::State& state) {
     state.counters["peak_over_page"] = peakMib * double(kMebibyte) / double(kPage);
     state.counters["peak_over_held_body"] = peakMib * double(kMebibyte) / double(held);
   }
-  vorlane::RestoreHttpSettingsForTesting();
 }
 BENCHMARK(BM_OneWorkerHundredMebibytePage)
     ->Arg(0)
@@ -274,7 +274,8 @@ void BM_FetchAndConvertHundredMebibytePage(benchmark::State& state) {
     state.SkipWithError("the site did not start");
     return;
   }
-  vorlane::SetMaxBodyBytesForTesting(kPage);
+  vorlane::ScopedHttpSettings httpSettings;
+  httpSettings.SetMaxBodyBytes(kPage);
   const std::string url = site.Origin() + std::string(kListingTarget) + "0";
   for (auto _ : state) {
     ResetPeakResident();
@@ -292,7 +293,6 @@ void BM_FetchAndConvertHundredMebibytePage(benchmark::State& state) {
     state.counters["peak_above_start_mib"] = peakMib;
     state.counters["peak_over_page"] = peakMib * double(kMebibyte) / double(kPage);
   }
-  vorlane::RestoreHttpSettingsForTesting();
 }
 BENCHMARK(BM_FetchAndConvertHundredMebibytePage)
     ->Arg(0)

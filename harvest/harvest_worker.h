@@ -4,10 +4,12 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <memory>
 #include <string_view>
 
 #include "common/result_list.h"
 #include "common/text_types.h"
+#include "harvest/worker_clock.h"
 #include "harvest/worker_control.h"
 
 namespace vorlane {
@@ -20,10 +22,11 @@ extern const std::string_view ListingBaseUrl;
 inline constexpr std::chrono::milliseconds kListingPageWait{1000};
 
 // Where and how often the workers fetch listing pages. The program always uses the defaults; tests
-// point the workers at a local site and shorten the wait.
+// point the workers at a local site, shorten the wait or let it pass on a clock of their own.
 struct HarvestSettings {
   Text listingBaseUrl = Text(ListingBaseUrl);
   std::chrono::milliseconds pageWait = kListingPageWait;
+  std::shared_ptr<WorkerClock> clock = SteadyWorkerClock();
 };
 
 // What all workers of one collection control share.

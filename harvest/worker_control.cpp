@@ -18,10 +18,6 @@ namespace {
 // The control block of the worker running on this thread; null on any other thread.
 thread_local WorkerControl* currentWorker = nullptr;
 
-// Short enough that a worker leaving at its safe point is seen at once; the wait happens only at
-// the end of the program.
-constexpr std::chrono::milliseconds kFinishPoll{2};
-
 // Workers searching long pages must not starve the window's thread, which has to stay responsive
 // and to close at once: they run below the program's own priority. On Linux the nice value belongs
 // to the thread, not to the whole process.
@@ -33,6 +29,8 @@ void RunBelowNormalPriority() {
 }
 
 }  // namespace
+
+WorkerControl::WorkerControl(std::shared_ptr<WorkerClock> clock) : clock_(std::move(clock)) {}
 
 void WorkerControl::Pause() {
   std::lock_guard lock(mutex_);
@@ -73,16 +71,27 @@ bool WorkerControl::SafePoint() {
 }
 
 bool WorkerControl::WaitSafely(std::chrono::milliseconds duration) {
-  const auto deadline = std::chrono::steady_clock::now() + duration;
+  const auto deadline = clock_->Now() + duration;
   std::unique_lock lock(mutex_);
-  if (changed_.wait_until(lock, deadline, [this] { return stopRequested_; })) return true;
+  if (clock_->WaitUntil(lock, changed_, deadline, [this] { return stopRequested_; })) return true;
   changed_.wait(lock, [this] { return MayGoOn(); });
   return stopRequested_;
 }
 
-void WorkerControl::MarkFinished() { finished_.store(true, std::memory_order_release); }
+void WorkerControl::MarkFinished() {
+  {
+    std::lock_guard lock(mutex_);
+    finished_.store(true, std::memory_order_release);
+  }
+  changed_.notify_all();
+}
 
 bool WorkerControl::HasFinished() const { return finished_.load(std::memory_order_acquire); }
+
+bool WorkerControl::WaitUntilFinished(std::chrono::steady_clock::time_point deadline) {
+  std::unique_lock lock(mutex_);
+  return changed_.wait_until(lock, deadline, [this] { return HasFinished(); });
+}
 
 bool WorkerSafePoint() { return currentWorker != nullptr && currentWorker->SafePoint(); }
 
@@ -99,7 +108,7 @@ WorkerThreads::~WorkerThreads() {
 
 std::shared_ptr<WorkerControl> WorkerThreads::Start(std::int32_t workerNumber,
                                                     std::shared_ptr<const HarvestContext> context) {
-  auto control = std::make_shared<WorkerControl>();
+  auto control = std::make_shared<WorkerControl>(context->settings.clock);
   // Room first: a started thread must never be dropped unrecorded.
   threads_.reserve(threads_.size() + 1);
   try {
@@ -133,20 +142,14 @@ void WorkerThreads::JoinAll() {
 }
 
 bool WorkerThreads::JoinWithin(std::chrono::milliseconds grace) {
+  // The end of the program: real time, whatever clock the workers' waits run on.
   const auto deadline = std::chrono::steady_clock::now() + grace;
-  while (!AllFinished() && std::chrono::steady_clock::now() < deadline) {
-    std::this_thread::sleep_for(kFinishPoll);
-  }
+  for (const Worker& worker : threads_) worker.control->WaitUntilFinished(deadline);
   ReapFinished();
   const bool allJoined = threads_.empty();
   for (Worker& worker : threads_) worker.thread.detach();
   threads_.clear();
   return allJoined;
-}
-
-bool WorkerThreads::AllFinished() const {
-  return std::all_of(threads_.begin(), threads_.end(),
-                     [](const Worker& worker) { return worker.control->HasFinished(); });
 }
 
 }  // namespace vorlane

@@ -11,6 +11,8 @@
 #include <thread>
 #include <vector>
 
+#include "harvest/worker_clock.h"
+
 namespace vorlane {
 
 struct HarvestContext;
@@ -20,6 +22,9 @@ struct HarvestContext;
 // progress is never cut.
 class WorkerControl {
  public:
+  // `clock` times WaitSafely; the program's workers run on the monotonic clock.
+  explicit WorkerControl(std::shared_ptr<WorkerClock> clock = SteadyWorkerClock());
+
   // Pauses nest; Resume never takes the count below 0.
   void Pause();
   void Resume();
@@ -31,7 +36,7 @@ class WorkerControl {
   // The worker's safe point: waits while paused and not stopped; true when the worker is to end.
   bool SafePoint();
 
-  // Waits `duration` on the monotonic clock, a safe point throughout: time spent paused counts
+  // Waits `duration` on the control's clock, a safe point throughout: time spent paused counts
   // towards it, a stop ends it at once, and a pause still in force at its end holds the worker
   // until it is resumed. True when the worker is to end.
   bool WaitSafely(std::chrono::milliseconds duration);
@@ -39,10 +44,14 @@ class WorkerControl {
   // Set by the worker's thread as its last act, so that its thread can be joined without waiting.
   void MarkFinished();
   bool HasFinished() const;
+  // Waits, in real time, until the worker has finished or `deadline` has come; true when it has
+  // finished.
+  bool WaitUntilFinished(std::chrono::steady_clock::time_point deadline);
 
  private:
   bool MayGoOn() const { return stopRequested_ || pauseCount_ == 0; }
 
+  const std::shared_ptr<WorkerClock> clock_;
   mutable std::mutex mutex_;
   std::condition_variable changed_;
   int pauseCount_ = 0;
@@ -92,9 +101,9 @@ class WorkerThreads {
   // Waits for every thread to end.
   void JoinAll();
 
-  // Waits at most `grace` for the workers to return and joins those that did. The others, busy
-  // where no safe point comes (deep in a search), are let go: they keep what they use alive and
-  // end with the process. True when every thread was joined.
+  // Waits at most `grace`, in real time, for the workers to return and joins those that did. The
+  // others, busy where no safe point comes (deep in a search), are let go: they keep what they use
+  // alive and end with the process. True when every thread was joined.
   bool JoinWithin(std::chrono::milliseconds grace);
 
   std::size_t ThreadCount() const { return threads_.size(); }
@@ -104,8 +113,6 @@ class WorkerThreads {
     std::shared_ptr<WorkerControl> control;
     std::thread thread;
   };
-
-  bool AllFinished() const;
 
   std::vector<Worker> threads_;
 };

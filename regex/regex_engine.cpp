@@ -127,11 +127,14 @@ void RegexEngine::SetDefaultLimits(SearchLimits limits) {
   defaultRetryWorkToStart.store(limits.retryWorkToStart, std::memory_order_relaxed);
 }
 
-RegexEngine::RegexEngine()
-    : limits_{std::chrono::nanoseconds(defaultBudgetNs.load(std::memory_order_relaxed)),
-              defaultMemoryCap.load(std::memory_order_relaxed),
-              defaultWorkPerAttempt.load(std::memory_order_relaxed),
-              defaultRetryWorkToStart.load(std::memory_order_relaxed)} {}
+RegexEngine::SearchLimits RegexEngine::DefaultLimits() {
+  return {std::chrono::nanoseconds(defaultBudgetNs.load(std::memory_order_relaxed)),
+          defaultMemoryCap.load(std::memory_order_relaxed),
+          defaultWorkPerAttempt.load(std::memory_order_relaxed),
+          defaultRetryWorkToStart.load(std::memory_order_relaxed)};
+}
+
+RegexEngine::RegexEngine() : limits_(DefaultLimits()) {}
 
 RegexEngine::~RegexEngine() = default;
 

@@ -72,8 +72,10 @@ class RegexEngine {
   enum class SubjectKind { kWellFormed, kLoneSurrogates };
 
   // What every engine made after this call starts with. For fuzzing, where limits far below the
-  // program's let the fuzzer try many more inputs in the time that a few hostile ones would take.
+  // program's let the fuzzer try many more inputs in the time that a few hostile ones would take;
+  // tests set them through ScopedDefaultSearchLimits.
   static void SetDefaultLimits(SearchLimits limits);
+  static SearchLimits DefaultLimits();
 
   RegexEngine();
   ~RegexEngine();
@@ -141,6 +143,22 @@ class RegexEngine {
   std::shared_ptr<const CompiledPattern> loneSurrogates_;  // compiled to tolerate invalid UTF-16
   bool rejected_ = false;                                  // the pattern does not compile as set
   std::shared_ptr<const LinearPattern> linear_;            // RE2's code, or word that it has none
+};
+
+// For tests: the defaults of every engine made while it lives; when it ends, the defaults it found
+// come back, so that a test that fails cannot leave its limits to the tests after it.
+class ScopedDefaultSearchLimits {
+ public:
+  explicit ScopedDefaultSearchLimits(RegexEngine::SearchLimits limits)
+      : found_(RegexEngine::DefaultLimits()) {
+    RegexEngine::SetDefaultLimits(limits);
+  }
+  ~ScopedDefaultSearchLimits() { RegexEngine::SetDefaultLimits(found_); }
+  ScopedDefaultSearchLimits(const ScopedDefaultSearchLimits&) = delete;
+  ScopedDefaultSearchLimits& operator=(const ScopedDefaultSearchLimits&) = delete;
+
+ private:
+  RegexEngine::SearchLimits found_;
 };
 
 }  // namespace vorlane

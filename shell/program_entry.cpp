@@ -81,7 +81,11 @@ void EndProcessLeavingWorkers() {
 }
 
 ProgramSettings ProgramSettings::ForUsers() {
-  return {Text(ListingBaseUrl), RunDirectory(), OpenFileWithDesktop};
+  ProgramSettings settings;
+  settings.listingBaseUrl = Text(ListingBaseUrl);
+  settings.runDirectory = RunDirectory();
+  settings.desktopOpener = OpenFileWithDesktop;
+  return settings;
 }
 
 ProgramWiring WireProgram(MainWindow& window, const ProgramSettings& settings) {
@@ -89,6 +93,7 @@ ProgramWiring WireProgram(MainWindow& window, const ProgramSettings& settings) {
   HttpGlobalInit();
   HarvestSettings harvest;
   harvest.listingBaseUrl = settings.listingBaseUrl;
+  harvest.clock = settings.workerClock;
   auto collection =
       std::make_shared<CollectionControl>(window.RowHandOverForWorkers(), std::move(harvest));
   auto excelProgram = std::make_shared<Excel程序>();

@@ -3,10 +3,12 @@
 
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "common/text_types.h"
 #include "export/spreadsheet_model.h"
+#include "harvest/worker_clock.h"
 
 namespace vorlane {
 
@@ -36,11 +38,13 @@ void RegisterExitCleanup();
 class MainWindow;
 
 // Where the program as wired fetches, writes and shows. Users always get ForUsers(); a test points
-// the workers at its own site, the export at a temporary folder and the opener at a recorder.
+// the workers at its own site, the export at a temporary folder and the opener at a recorder, and
+// may let the workers' waits pass on a clock of its own.
 struct ProgramSettings {
   Text listingBaseUrl;
   std::string runDirectory;
   DesktopOpener desktopOpener;
+  std::shared_ptr<WorkerClock> workerClock = SteadyWorkerClock();
 
   // The site fixed at build time, the folder of the program file, the desktop's own opener.
   static ProgramSettings ForUsers();

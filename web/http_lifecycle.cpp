@@ -31,7 +31,7 @@ void AbortAllTransfers() {
 
 bool TransfersAborted() { return aborted; }
 
-void ResetAbortForTesting() { aborted = false; }
+void AbortLifter::Lift() const { aborted = false; }
 
 AbortableTransfer::AbortableTransfer(CURLM* multi) : multi_(multi) {
   std::lock_guard lock(inFlightMutex);

@@ -29,7 +29,17 @@ class AbortableTransfer {
   CURLM* multi_;
 };
 
-// For tests only: lifts AbortAllTransfers, which is otherwise final for the process.
-void ResetAbortForTesting();
+// For tests only: lifts AbortAllTransfers, which is otherwise final for the process, when Lift is
+// called and when it ends, so that a test that aborts cannot leave the abort to the tests after
+// it.
+class AbortLifter {
+ public:
+  AbortLifter() = default;
+  ~AbortLifter() { Lift(); }
+  AbortLifter(const AbortLifter&) = delete;
+  AbortLifter& operator=(const AbortLifter&) = delete;
+
+  void Lift() const;
+};
 
 }  // namespace vorlane

@@ -20,25 +20,28 @@ HttpSettings CurrentHttpSettings() {
   return currentSettings;
 }
 
-void SetHttpTimeoutsForTesting(std::chrono::milliseconds connect, std::chrono::seconds stall) {
+ScopedHttpSettings::ScopedHttpSettings() : found_(CurrentHttpSettings()) {}
+
+ScopedHttpSettings::~ScopedHttpSettings() {
+  std::lock_guard lock(settingsMutex);
+  currentSettings = found_;
+}
+
+void ScopedHttpSettings::SetTimeouts(std::chrono::milliseconds connect,
+                                     std::chrono::seconds stall) {
   std::lock_guard lock(settingsMutex);
   currentSettings.connectTimeout = std::max(connect, std::chrono::milliseconds(1));
   currentSettings.stallTimeout = std::max(stall, std::chrono::seconds(1));
 }
 
-void SetMaxBodyBytesForTesting(std::size_t maxBodyBytes) {
+void ScopedHttpSettings::SetMaxBodyBytes(std::size_t maxBodyBytes) {
   std::lock_guard lock(settingsMutex);
   currentSettings.maxBodyBytes = maxBodyBytes;
 }
 
-void TrustCaFileForTesting(const std::string& pemFile) {
+void ScopedHttpSettings::TrustCaFile(const std::string& pemFile) {
   std::lock_guard lock(settingsMutex);
   currentSettings.extraCaFile = pemFile;
-}
-
-void RestoreHttpSettingsForTesting() {
-  std::lock_guard lock(settingsMutex);
-  currentSettings = HttpSettings();
 }
 
 namespace {

@@ -32,7 +32,7 @@ inline constexpr int kHttpMaxRedirects = 10;
 inline constexpr std::size_t kHttpMaxBodyBytes = std::size_t{64} << 20;
 
 // What a transfer uses; the program always runs with the constants above and the system's
-// certificate store. Only tests change them, through the seams below.
+// certificate store. Only tests and benchmarks change them, through ScopedHttpSettings.
 struct HttpSettings {
   std::chrono::milliseconds connectTimeout = kHttpConnectTimeout;
   std::chrono::seconds stallTimeout = kHttpStallTimeout;
@@ -42,22 +42,31 @@ struct HttpSettings {
 
 HttpSettings CurrentHttpSettings();
 
-// Seams for tests only: the program never calls these.
+// For tests and benchmarks only; the program never makes one. Changes the settings of every
+// transfer in the process for as long as it lives, and gives back the settings it found when it
+// ends, so that a test that fails cannot leave its settings to the tests after it.
+class ScopedHttpSettings {
+ public:
+  ScopedHttpSettings();
+  ~ScopedHttpSettings();
+  ScopedHttpSettings(const ScopedHttpSettings&) = delete;
+  ScopedHttpSettings& operator=(const ScopedHttpSettings&) = delete;
 
-// Shorter time-outs, so that a stalled server test takes seconds (the stall time counts in whole
-// seconds, at least 1).
-void SetHttpTimeoutsForTesting(std::chrono::milliseconds connect, std::chrono::seconds stall);
+  // Shorter time-outs, so that a stalled server test takes seconds (the stall time counts in
+  // whole seconds, at least 1).
+  void SetTimeouts(std::chrono::milliseconds connect, std::chrono::seconds stall);
 
-// Another body cap: a lower one shows the cut without serving 64 MiB, a higher one lets a
-// benchmark hold a bigger page whole.
-void SetMaxBodyBytesForTesting(std::size_t maxBodyBytes);
+  // Another body cap: a lower one shows the cut without serving 64 MiB, a higher one lets a
+  // benchmark hold a bigger page whole.
+  void SetMaxBodyBytes(std::size_t maxBodyBytes);
 
-// Trusts the certificates in this PEM file for https (a self-signed test server); the empty
-// path goes back to the system's store alone.
-void TrustCaFileForTesting(const std::string& pemFile);
+  // Trusts the certificates in this PEM file for https (a self-signed test server); the empty
+  // path goes back to the system's store alone.
+  void TrustCaFile(const std::string& pemFile);
 
-// Time-outs, body cap and trust back to the program's own.
-void RestoreHttpSettingsForTesting();
+ private:
+  HttpSettings found_;
+};
 
 // A proxy list as a session is opened with it: entries separated by spaces or ';', each
 // either "host:port" (a proxy for every scheme) or "scheme=host:port" (for that scheme only).

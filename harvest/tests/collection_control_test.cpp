@@ -9,13 +9,16 @@
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <set>
 #include <thread>
 #include <vector>
 
+#include "harvest/manual_worker_clock.h"
 #include "harvest/tests/listing_site.h"
+#include "harvest/tests/patience.h"
 #include "harvest/tests/recording_rows.h"
 #include "testsupport/test_http_routes.h"
 #include "web/http_lifecycle.h"
@@ -32,6 +35,8 @@ using ::testing::UnorderedElementsAre;
 using Clock = std::chrono::steady_clock;
 
 constexpr auto kShortWait = 20ms;
+using test::kNothingMore;
+using test::kPatience;
 
 test::TestResponse EmptyListing() {
   test::TestResponse response;
@@ -39,18 +44,11 @@ test::TestResponse EmptyListing() {
   return response;
 }
 
-bool AllFinished(const HandleList& handles) {
-  return std::all_of(handles.begin(), handles.end(),
-                     [](const auto& handle) { return handle && handle->HasFinished(); });
-}
-
 bool WaitUntilFinished(const HandleList& handles, std::chrono::milliseconds timeout) {
   const auto deadline = Clock::now() + timeout;
-  while (!AllFinished(handles)) {
-    if (Clock::now() >= deadline) return false;
-    std::this_thread::sleep_for(5ms);
-  }
-  return true;
+  return std::all_of(handles.begin(), handles.end(), [deadline](const auto& handle) {
+    return handle && handle->WaitUntilFinished(deadline);
+  });
 }
 
 // Holds every worker that adds a row until the test opens the gate: work where no safe point
@@ -61,11 +59,19 @@ struct Gate {
   std::condition_variable changed;
   int held = 0;
   bool open = false;
+  bool rowsGone = false;
 };
 
 class HoldingRows : public RowHandOver {
  public:
   explicit HoldingRows(std::shared_ptr<Gate> gate) : gate_(std::move(gate)) {}
+  ~HoldingRows() override {
+    std::lock_guard lock(gate_->mutex);
+    gate_->rowsGone = true;
+    gate_->changed.notify_all();
+  }
+  HoldingRows(const HoldingRows&) = delete;
+  HoldingRows& operator=(const HoldingRows&) = delete;
 
   void AddRowAtTop(const Text& column0, const Text&, const Text&) override {
     std::unique_lock lock(gate_->mutex);
@@ -87,14 +93,20 @@ class PriorityRecordingRows : public RowHandOver {
     const int niceness = getpriority(PRIO_PROCESS, static_cast<id_t>(gettid()));
     std::lock_guard lock(mutex_);
     niceness_.push_back(niceness);
+    added_.notify_all();
   }
   std::vector<int> Niceness() const {
     std::lock_guard lock(mutex_);
     return niceness_;
   }
+  bool WaitForCount(std::size_t count, std::chrono::milliseconds timeout) const {
+    std::unique_lock lock(mutex_);
+    return added_.wait_for(lock, timeout, [&] { return niceness_.size() >= count; });
+  }
 
  private:
   mutable std::mutex mutex_;
+  mutable std::condition_variable added_;
   std::vector<int> niceness_;
 };
 
@@ -116,30 +128,87 @@ class CollectionControlTest : public ::testing::Test {
     ASSERT_TRUE(site_.Server().Start());
   }
 
+  // The workers' settings, their waits on the test's clock.
+  HarvestSettings Settings(std::chrono::milliseconds pageWait) const {
+    return site_.Settings(pageWait, clock_);
+  }
+
+  // Lets the next wait of `workers` workers pass, once they are all in it; false when they never
+  // wait.
+  [[nodiscard]] bool LetWaitPass(std::size_t workers, std::chrono::milliseconds pageWait) {
+    if (!clock_->WaitForPendingWaits(workers, kPatience)) return false;
+    clock_->Advance(pageWait);
+    return true;
+  }
+
   ListingSite site_;
   std::shared_ptr<RecordingRows> rows_ = std::make_shared<RecordingRows>();
+  std::shared_ptr<ManualWorkerClock> clock_ = std::make_shared<ManualWorkerClock>();
 };
 
-TEST_F(CollectionControlTest, FirstPagesComeAfterTheRealWaitAndLaterOnesInOrderOfHandOut) {
-  // Page n answers after (n mod 3) * 150 ms, so the workers finish, and draw their next numbers,
-  // in a known order.
-  site_.Server().Route(std::string(test::kListingPath), [](const test::ReceivedRequest& r) {
-    std::this_thread::sleep_for(ListingPageOf(r).value_or(0) % 3 * 150ms);
-    return EmptyListing();
-  });
-  ASSERT_TRUE(site_.Server().Start());
-  CollectionControl control(rows_, site_.Settings(kListingPageWait));
+// Pages answer when the test releases them, and the clock moves on 150 ms between the releases,
+// so the workers finish, and draw their next numbers, in a known order.
+class ReleasedPages {
+ public:
+  test::Handler Route(ManualWorkerClock& clock) {
+    return [this, &clock](const test::ReceivedRequest& request) {
+      const std::int64_t page = ListingPageOf(request).value_or(-1);
+      std::unique_lock lock(mutex_);
+      arrival_[page] = clock.Now();
+      // Answered in any case after a while, so that a failing test does not hang.
+      released_.wait_for(lock, kPatience, [&] { return page >= 3 || pages_.count(page) != 0; });
+      return EmptyListing();
+    };
+  }
+  void Release(std::int64_t page) {
+    std::lock_guard lock(mutex_);
+    pages_.insert(page);
+    released_.notify_all();
+  }
+  WorkerClock::TimePoint Arrival(std::int64_t page) {
+    std::lock_guard lock(mutex_);
+    return arrival_.at(page);
+  }
 
-  const auto started = Clock::now();
+ private:
+  std::mutex mutex_;
+  std::condition_variable released_;
+  std::set<std::int64_t> pages_;
+  std::map<std::int64_t, WorkerClock::TimePoint> arrival_;
+};
+
+TEST_F(CollectionControlTest, FirstPagesComeAfterTheWholeWaitAndLaterOnesInOrderOfHandOut) {
+  ReleasedPages released;
+  site_.Server().Route(std::string(test::kListingPath), released.Route(*clock_));
+  ASSERT_TRUE(site_.Server().Start());
+  CollectionControl control(rows_, Settings(kListingPageWait));
+  const auto started = clock_->Now();
   control.OnStartClicked();
-  ASSERT_TRUE(site_.WaitForListingRequests(6, 10s));
+
+  ASSERT_TRUE(clock_->WaitForPendingWaits(3, kPatience));
+  clock_->Advance(kListingPageWait - 1ms);
+  EXPECT_EQ(clock_->PendingWaits(), 3u) << "a wait ended early";
+  EXPECT_EQ(site_.Server().RequestCount(), 0u);
+  clock_->Advance(1ms);
+  ASSERT_TRUE(site_.WaitForListingRequests(3, kPatience));
+  for (std::size_t page = 0; page < 3; ++page) {
+    released.Release(static_cast<std::int64_t>(page));
+    ASSERT_TRUE(clock_->WaitForPendingWaits(page + 1, kPatience));
+    if (page < 2) clock_->Advance(150ms);
+  }
+  for (std::size_t count = 4; count <= 6; ++count) {
+    clock_->Advance(count == 4 ? kListingPageWait - 300ms : 150ms);
+    ASSERT_TRUE(site_.WaitForListingRequests(count, kPatience));
+  }
   control.OnStopClicked();
 
   const auto requests = site_.ListingRequests();
   ASSERT_GE(requests.size(), 6u);
   EXPECT_THAT(std::vector<std::int64_t>({requests[0].page, requests[1].page, requests[2].page}),
               UnorderedElementsAre(0, 1, 2));
-  for (int i = 0; i < 3; ++i) EXPECT_GE(requests[i].arrival - started, kListingPageWait);
+  for (std::int64_t page = 0; page < 3; ++page) {
+    EXPECT_GE(released.Arrival(page) - started, kListingPageWait);
+  }
   EXPECT_THAT(std::vector<std::int64_t>({requests[3].page, requests[4].page, requests[5].page}),
               ElementsAre(3, 4, 5));
 }
@@ -166,7 +235,7 @@ TEST_F(CollectionControlTest, WorkersFinishingTogetherNeverDrawTheSamePage) {
   });
   ASSERT_TRUE(site_.Server().Start());
   {
-    CollectionControl control(rows_, site_.Settings(0ms));
+    CollectionControl control(rows_, Settings(0ms));
     control.OnStartClicked();
     ASSERT_TRUE(site_.WaitForListingRequests(150, 60s));
   }  // every worker ended and joined
@@ -182,30 +251,37 @@ TEST_F(CollectionControlTest, WorkersFinishingTogetherNeverDrawTheSamePage) {
 
 TEST_F(CollectionControlTest, PausedTwiceResumedOnceStaysPaused) {
   ServeEmptyListings();
-  CollectionControl control(rows_, site_.Settings(kShortWait));
+  CollectionControl control(rows_, Settings(kShortWait));
   control.OnStartClicked();
-  ASSERT_TRUE(site_.WaitForListingRequests(3, 5s));
+  ASSERT_TRUE(LetWaitPass(3, kShortWait));
+  ASSERT_TRUE(site_.WaitForListingRequests(3, kPatience));
+  // Every worker is back in its wait: no fetch is under way when the pause comes.
+  ASSERT_TRUE(clock_->WaitForPendingWaits(3, kPatience));
 
   control.OnResumeClicked();  // nothing to resume: the count stays at 0
   control.OnPauseClicked();
   control.OnPauseClicked();
   control.OnResumeClicked();
-  // A fetch under way when the pause came may finish.
-  ASSERT_TRUE(site_.WaitUntilQuiet(300ms, 5s)) << "the workers did not pause";
   const std::size_t whilePaused = site_.Server().RequestCount();
-  std::this_thread::sleep_for(300ms);
+  clock_->Advance(10 * kShortWait);
+  EXPECT_FALSE(site_.WaitForListingRequests(whilePaused + 1, kNothingMore))
+      << "the workers did not pause";
   EXPECT_EQ(site_.Server().RequestCount(), whilePaused);
 
   control.OnResumeClicked();
-  EXPECT_TRUE(site_.WaitForListingRequests(whilePaused + 3, 5s)) << "the workers did not go on";
+  EXPECT_TRUE(site_.WaitForListingRequests(whilePaused + 3, kPatience))
+      << "the workers did not go on";
 }
 
 TEST_F(CollectionControlTest, StopEndsPausedWorkers) {
   ServeEmptyListings();
-  CollectionControl control(rows_, site_.Settings(kShortWait));
+  CollectionControl control(rows_, Settings(kShortWait));
   control.OnStartClicked();
-  ASSERT_TRUE(site_.WaitForListingRequests(3, 5s));
+  ASSERT_TRUE(LetWaitPass(3, kShortWait));
+  ASSERT_TRUE(site_.WaitForListingRequests(3, kPatience));
+  ASSERT_TRUE(clock_->WaitForPendingWaits(3, kPatience));
   control.OnPauseClicked();
+  clock_->Advance(kShortWait);  // the wait is over, the pause holds them
   const HandleList started = control.WorkerHandles();
 
   control.OnStopClicked();
@@ -217,9 +293,10 @@ TEST_F(CollectionControlTest, StopEndsPausedWorkers) {
 
 TEST_F(CollectionControlTest, StopDuringTheWaitEndsTheWorkersWithoutAFetch) {
   ServeEmptyListings();
-  CollectionControl control(rows_, site_.Settings(10s));
+  CollectionControl control(rows_, Settings(10s));
   control.OnStartClicked();
   const HandleList started = control.WorkerHandles();
+  ASSERT_TRUE(clock_->WaitForPendingWaits(3, kPatience));
 
   control.OnStopClicked();
 
@@ -230,7 +307,7 @@ TEST_F(CollectionControlTest, StopDuringTheWaitEndsTheWorkersWithoutAFetch) {
 
 TEST_F(CollectionControlTest, PauseResumeAndStopBeforeStartDoNothing) {
   ServeEmptyListings();
-  CollectionControl control(rows_, site_.Settings(kShortWait));
+  CollectionControl control(rows_, Settings(kShortWait));
   control.OnPauseClicked();
   control.OnResumeClicked();
   control.OnStopClicked();
@@ -238,30 +315,30 @@ TEST_F(CollectionControlTest, PauseResumeAndStopBeforeStartDoNothing) {
   EXPECT_TRUE(control.WorkerHandles().empty());
 
   control.OnStartClicked();
-  EXPECT_TRUE(site_.WaitForListingRequests(3, 5s));
+  ASSERT_TRUE(LetWaitPass(3, kShortWait));
+  EXPECT_TRUE(site_.WaitForListingRequests(3, kPatience));
 }
 
 TEST_F(CollectionControlTest, StartStopStartFetchesTheFirstPagesAgain) {
   ServeEmptyListings();
-  CollectionControl control(rows_, site_.Settings(kShortWait));
+  CollectionControl control(rows_, Settings(kShortWait));
   control.OnStartClicked();
-  ASSERT_TRUE(site_.WaitForListingRequests(6, 5s));
+  ASSERT_TRUE(LetWaitPass(3, kShortWait));
+  ASSERT_TRUE(LetWaitPass(3, kShortWait));
+  ASSERT_TRUE(site_.WaitForListingRequests(6, kPatience));
   const HandleList first = control.WorkerHandles();
   control.OnStopClicked();
   ASSERT_TRUE(WaitUntilFinished(first, 2s));
   site_.Server().ClearRequests();
 
   control.OnStartClicked();
-  // A worker slow to start may be overtaken by one that already drew page 3, so the first pages
-  // are looked for among all that the new workers fetch.
+  // One wait passes: each new worker fetches one page.
+  ASSERT_TRUE(LetWaitPass(3, kShortWait));
+  ASSERT_TRUE(site_.WaitForListingRequests(3, kPatience));
   const auto fetchedAgain = [&](std::int64_t page) {
     const auto pages = site_.ListingPages();
     return std::find(pages.begin(), pages.end(), page) != pages.end();
   };
-  const auto deadline = Clock::now() + 5s;
-  while (!(fetchedAgain(0) && fetchedAgain(1) && fetchedAgain(2)) && Clock::now() < deadline) {
-    std::this_thread::sleep_for(5ms);
-  }
   EXPECT_TRUE(fetchedAgain(0));
   EXPECT_TRUE(fetchedAgain(1));
   EXPECT_TRUE(fetchedAgain(2));
@@ -269,14 +346,15 @@ TEST_F(CollectionControlTest, StartStopStartFetchesTheFirstPagesAgain) {
 
 TEST_F(CollectionControlTest, StartTwiceRunsSixWorkersAndStopEndsOnlyTheFirstThree) {
   ServeEmptyListings();
-  CollectionControl control(rows_, site_.Settings(200ms));
+  CollectionControl control(rows_, Settings(200ms));
   control.OnStartClicked();
   control.OnStartClicked();
 
   EXPECT_EQ(control.WorkerCount(), 3);
   const HandleList started = control.WorkerHandles();
   ASSERT_EQ(started.size(), 6u);
-  ASSERT_TRUE(site_.WaitForListingRequests(6, 5s));
+  ASSERT_TRUE(LetWaitPass(6, 200ms));
+  ASSERT_TRUE(site_.WaitForListingRequests(6, kPatience));
   const auto pages = site_.ListingPages();
   // The counter went back to 3, so both sets begin with pages 0, 1 and 2.
   EXPECT_THAT(std::vector<std::int64_t>(pages.begin(), pages.begin() + 6),
@@ -292,7 +370,8 @@ TEST_F(CollectionControlTest, StartTwiceRunsSixWorkersAndStopEndsOnlyTheFirstThr
                            [](const auto& handle) { return handle->HasFinished(); }));
   // The second set is no longer recorded and goes on fetching.
   const std::size_t afterStop = site_.ListingRequests().size();
-  EXPECT_TRUE(site_.WaitForListingRequests(afterStop + 3, 5s));
+  ASSERT_TRUE(LetWaitPass(3, 200ms));
+  EXPECT_TRUE(site_.WaitForListingRequests(afterStop + 3, kPatience));
   control.OnStopClicked();  // acts on nothing now
   EXPECT_FALSE(std::any_of(secondSet.begin(), secondSet.end(),
                            [](const auto& handle) { return handle->HasFinished(); }));
@@ -315,21 +394,26 @@ TEST_F(CollectionControlTest, EndAllWorkersEndsEveryWorkerWithinASecond) {
                     listing);
   });
   ASSERT_TRUE(site_.Server().Start());
-  CollectionControl control(rows_, site_.Settings(300ms));
+  CollectionControl control(rows_, Settings(300ms));
 
   control.OnStartClicked();  // worker 1 of this set hangs on page 0
-  ASSERT_TRUE(site_.WaitForListingRequests(1, 5s));
+  ASSERT_TRUE(LetWaitPass(3, 300ms));
+  ASSERT_TRUE(site_.WaitForListingRequests(1, kPatience));
   control.OnStartClicked();  // this set goes unrecorded, its worker 1 hangs too
   control.OnStopClicked();
+  ASSERT_TRUE(clock_->WaitForPendingWaits(3, kPatience));
   control.OnStartClicked();  // recorded, then paused
   control.OnPauseClicked();
-  ASSERT_TRUE(site_.WaitForListingRequests(4, 5s));
-  ASSERT_TRUE(rows_->WaitForCount(1, 5s));
+  ASSERT_TRUE(LetWaitPass(6, 300ms));
+  ASSERT_TRUE(site_.WaitForListingRequests(4, kPatience));
+  ASSERT_TRUE(rows_->WaitForCount(1, kPatience));
+  // The unrecorded workers not hung are back in their wait.
+  ASSERT_TRUE(clock_->WaitForPendingWaits(2, kPatience));
 
+  const AbortLifter abortLifter;
   const auto started = Clock::now();
   const bool allEnded = control.EndAllWorkers(1s);
   const auto took = Clock::now() - started;
-  ResetAbortForTesting();
 
   EXPECT_TRUE(allEnded);
   EXPECT_LT(took, 1s);
@@ -347,25 +431,28 @@ TEST_F(CollectionControlTest, EndAllWorkersLetsGoAWorkerWithoutASafePointAfterTh
   // Allocated apart from its count, so that a use after its end shows under AddressSanitizer.
   std::shared_ptr<HoldingRows> rows(new HoldingRows(gate));
   const std::weak_ptr<HoldingRows> rowsWatch = rows;
-  auto control = std::make_unique<CollectionControl>(std::move(rows), site_.Settings(kShortWait));
+  auto control = std::make_unique<CollectionControl>(std::move(rows), Settings(kShortWait));
   control->OnStartClicked();
   const HandleList started = control->WorkerHandles();
+  ASSERT_TRUE(LetWaitPass(3, kShortWait));
   {
     std::unique_lock lock(gate->mutex);
-    ASSERT_TRUE(gate->changed.wait_for(lock, 5s, [&] { return gate->held > 0; }));
+    ASSERT_TRUE(gate->changed.wait_for(lock, kPatience, [&] { return gate->held > 0; }));
   }
 
-  // Should anything wait for the held worker, the gate opens after 2 s and the times show it.
-  std::thread opener([gate] {
-    std::this_thread::sleep_for(2s);
-    std::lock_guard lock(gate->mutex);
+  // The gate opens once the control has gone; should anything wait for the held worker, it opens
+  // after 2 s instead and the times show it.
+  bool controlGone = false;
+  std::thread opener([gate, &controlGone] {
+    std::unique_lock lock(gate->mutex);
+    gate->changed.wait_for(lock, 2s, [&] { return controlGone; });
     gate->open = true;
     gate->changed.notify_all();
   });
   auto begun = Clock::now();
+  const AbortLifter abortLifter;
   const bool allEnded = control->EndAllWorkers(200ms);
   const auto endTook = Clock::now() - begun;
-  ResetAbortForTesting();
   EXPECT_FALSE(allEnded);
   EXPECT_GE(endTook, 200ms);
   EXPECT_LT(endTook, 1s);
@@ -374,11 +461,18 @@ TEST_F(CollectionControlTest, EndAllWorkersLetsGoAWorkerWithoutASafePointAfterTh
   begun = Clock::now();
   control.reset();  // the worker let go keeps what it uses
   const auto goneTook = Clock::now() - begun;
+  {
+    std::lock_guard lock(gate->mutex);
+    controlGone = true;
+    gate->changed.notify_all();
+  }
   opener.join();
   EXPECT_LT(goneTook, 500ms);
-  EXPECT_TRUE(WaitUntilFinished(started, 5s));
-  const auto deadline = Clock::now() + 5s;
-  while (!rowsWatch.expired() && Clock::now() < deadline) std::this_thread::sleep_for(5ms);
+  EXPECT_TRUE(WaitUntilFinished(started, kPatience));
+  {
+    std::unique_lock lock(gate->mutex);
+    EXPECT_TRUE(gate->changed.wait_for(lock, kPatience, [&] { return gate->rowsGone; }));
+  }
   EXPECT_TRUE(rowsWatch.expired()) << "the last worker to end releases what it held";
 }
 
@@ -387,12 +481,10 @@ TEST_F(CollectionControlTest, WorkersRunBelowTheProgramsPriority) {
   ServeOneLinkListings();
   auto rows = std::make_shared<PriorityRecordingRows>();
   {
-    CollectionControl control(rows, site_.Settings(kShortWait));
+    CollectionControl control(rows, Settings(kShortWait));
     control.OnStartClicked();
-    const auto deadline = Clock::now() + 5s;
-    while (rows->Niceness().size() < 3 && Clock::now() < deadline) {
-      std::this_thread::sleep_for(5ms);
-    }
+    ASSERT_TRUE(LetWaitPass(3, kShortWait));
+    rows->WaitForCount(3, kPatience);
   }
   const int ours = getpriority(PRIO_PROCESS, static_cast<id_t>(gettid()));
   const std::vector<int> niceness = rows->Niceness();

@@ -3,10 +3,11 @@
 
 #include <chrono>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <thread>
+#include <utility>
 #include <vector>
 
 #include "harvest/harvest_worker.h"
@@ -35,7 +36,6 @@ inline std::optional<std::int64_t> ListingPageOf(const test::ReceivedRequest& re
 
 struct ListingRequest {
   std::int64_t page;
-  std::chrono::steady_clock::time_point arrival;
 };
 
 // A local site of listing pages; the test routes them.
@@ -43,8 +43,11 @@ class ListingSite {
  public:
   test::TestHttpServer& Server() { return server_; }
 
-  HarvestSettings Settings(std::chrono::milliseconds pageWait) const {
-    return {.listingBaseUrl = server_.Url(kListingTarget), .pageWait = pageWait};
+  HarvestSettings Settings(std::chrono::milliseconds pageWait,
+                           std::shared_ptr<WorkerClock> clock = SteadyWorkerClock()) const {
+    return {.listingBaseUrl = server_.Url(kListingTarget),
+            .pageWait = pageWait,
+            .clock = std::move(clock)};
   }
 
   // Listing requests in order of arrival; a request to the listing path in any other form
@@ -53,7 +56,7 @@ class ListingSite {
     std::vector<ListingRequest> listings;
     for (const test::ReceivedRequest& request : server_.Requests()) {
       if (request.Path() != kListingPath) continue;
-      listings.push_back({ListingPageOf(request).value_or(-1), request.arrival});
+      listings.push_back({ListingPageOf(request).value_or(-1)});
     }
     return listings;
   }
@@ -64,31 +67,18 @@ class ListingSite {
     return pages;
   }
 
+  // Waits until at least `count` listing requests have arrived; false on time-out.
   bool WaitForListingRequests(std::size_t count, std::chrono::milliseconds timeout) const {
     const auto deadline = std::chrono::steady_clock::now() + timeout;
-    while (ListingRequests().size() < count) {
-      if (std::chrono::steady_clock::now() >= deadline) return false;
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return true;
-  }
-
-  // Waits until no request has arrived for `quiet`; false when that does not happen in time.
-  bool WaitUntilQuiet(std::chrono::milliseconds quiet, std::chrono::milliseconds timeout) const {
-    const auto deadline = std::chrono::steady_clock::now() + timeout;
-    std::size_t seen = server_.RequestCount();
-    auto quietSince = std::chrono::steady_clock::now();
-    while (std::chrono::steady_clock::now() < deadline) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-      const std::size_t now = server_.RequestCount();
-      if (now != seen) {
-        seen = now;
-        quietSince = std::chrono::steady_clock::now();
-      } else if (std::chrono::steady_clock::now() - quietSince >= quiet) {
-        return true;
+    for (;;) {
+      const std::size_t seen = server_.RequestCount();
+      if (ListingRequests().size() >= count) return true;
+      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+          deadline - std::chrono::steady_clock::now());
+      if (left <= std::chrono::milliseconds(0) || !server_.WaitForRequests(seen + 1, left)) {
+        return ListingRequests().size() >= count;
       }
     }
-    return false;
   }
 
  private:

@@ -163,9 +163,10 @@ TEST(EngineDefaultLimits, ApplyToEnginesMadeAfterwards) {
     return matches ? matches->Count() : 0;
   };
   RegexEngine before;
-  RegexEngine::SetDefaultLimits({.budget = milliseconds(1)});
+  std::optional<ScopedDefaultSearchLimits> shortBudget(
+      std::in_place, RegexEngine::SearchLimits{.budget = milliseconds(1)});
   RegexEngine after;
-  RegexEngine::SetDefaultLimits({});
+  shortBudget.reset();
   RegexEngine restored;
   EXPECT_LT(search(after), 1000);
   EXPECT_EQ(search(before), 1000);

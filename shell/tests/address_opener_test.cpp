@@ -3,11 +3,11 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
-#include <optional>
-#include <utility>
+#include <memory>
 #include <vector>
 
 #include "shell/hyperlink_label.h"
+#include "shell/tests/scoped_environment_variable.h"
 #include "shell/tests/shell_test_suites.h"
 
 namespace {
@@ -41,23 +41,16 @@ class AddressOpenerTest : public QObject {
 
   QTemporaryDir root_;
   QString record_;
-  std::vector<std::pair<const char*, std::optional<QByteArray>>> saved_;
+  // Given back in the reverse order of setting, at the latest when the suite ends.
+  std::vector<std::unique_ptr<vorlane::test::ScopedEnvironmentVariable>> environment_;
 };
 
 void AddressOpenerTest::SetForThisTest(const char* name, const QByteArray& value) {
-  saved_.emplace_back(
-      name, qEnvironmentVariableIsSet(name) ? std::optional(qgetenv(name)) : std::nullopt);
-  qputenv(name, value);
+  environment_.push_back(std::make_unique<vorlane::test::ScopedEnvironmentVariable>(name, value));
 }
 
 void AddressOpenerTest::cleanupTestCase() {
-  for (const auto& [name, value] : saved_) {
-    if (value) {
-      qputenv(name, *value);
-    } else {
-      qunsetenv(name);
-    }
-  }
+  while (!environment_.empty()) environment_.pop_back();
 }
 
 void AddressOpenerTest::initTestCase() {

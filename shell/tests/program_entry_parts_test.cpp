@@ -3,9 +3,32 @@
 #include <QDir>
 #include <QTest>
 #include <filesystem>
+#include <system_error>
 
 #include "shell/program_entry.h"
 #include "shell/tests/shell_test_suites.h"
+
+namespace {
+
+// The process's current directory comes back when it ends.
+class ScopedCurrentDirectory {
+ public:
+  explicit ScopedCurrentDirectory(const std::filesystem::path& directory)
+      : found_(std::filesystem::current_path()) {
+    std::filesystem::current_path(directory);
+  }
+  ~ScopedCurrentDirectory() {
+    std::error_code ignored;
+    std::filesystem::current_path(found_, ignored);
+  }
+  ScopedCurrentDirectory(const ScopedCurrentDirectory&) = delete;
+  ScopedCurrentDirectory& operator=(const ScopedCurrentDirectory&) = delete;
+
+ private:
+  std::filesystem::path found_;
+};
+
+}  // namespace
 
 class ProgramEntryPartsTest : public QObject {
   Q_OBJECT
@@ -16,11 +39,13 @@ class ProgramEntryPartsTest : public QObject {
 };
 
 void ProgramEntryPartsTest::runDirectoryBecomesCurrent() {
-  const std::filesystem::path before = std::filesystem::current_path();
-  std::filesystem::current_path("/");
-  const bool made = vorlane::MakeRunDirectoryCurrent();
-  const QString now = QString::fromStdString(std::filesystem::current_path().string());
-  std::filesystem::current_path(before);
+  bool made = false;
+  QString now;
+  {
+    const ScopedCurrentDirectory atRoot("/");
+    made = vorlane::MakeRunDirectoryCurrent();
+    now = QString::fromStdString(std::filesystem::current_path().string());
+  }
   QVERIFY(made);
   QCOMPARE(QString::fromStdString(vorlane::RunDirectory()), QCoreApplication::applicationDirPath());
   QCOMPARE(now, QCoreApplication::applicationDirPath());

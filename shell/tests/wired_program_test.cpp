@@ -23,6 +23,8 @@
 #include "common/child_process.h"
 #include "encoding/code_page.h"
 #include "export/on_export_clicked.h"
+#include "harvest/harvest_worker.h"
+#include "harvest/manual_worker_clock.h"
 #include "harvest/tests/listing_site.h"
 #include "shell/main_window.h"
 #include "shell/program_entry.h"
@@ -50,8 +52,8 @@ constexpr char kPause[] = "按钮_线程挂起";
 constexpr char kResume[] = "按钮_线程恢复";
 constexpr char kStop[] = "按钮_结束线程";
 constexpr char kExport[] = "按钮_导出数据";
-// Longer than the wait before each listing page, so that running workers cannot look quiet.
-constexpr auto kQuiet = 1500ms;
+// How long the workers are given to fetch what they must not, once their wait has passed.
+constexpr auto kNothingMore = 300ms;
 
 // The made-up seller of link `link` on listing page `page`, in UTF-8.
 std::string SellerName(int page, int link) {
@@ -139,7 +141,8 @@ bool WaitHandlingEvents(Done done, std::chrono::milliseconds timeout) {
 }
 
 // The window as the program wires it, pointed at a local site and a temporary run directory.
-// The export shows nothing: it records what it would open.
+// The export shows nothing: it records what it would open. The workers' waits pass when the test
+// moves their clock on.
 class WiredWindow {
  public:
   WiredWindow(const std::string& listingBaseUrl, const std::string& runDirectory) {
@@ -150,6 +153,7 @@ class WiredWindow {
       opened->push_back(path);
       return true;
     };
+    settings.workerClock = clock_;
     wiring_ = vorlane::WireProgram(window_, settings);
     window_.ShowCentred();
   }
@@ -169,7 +173,23 @@ class WiredWindow {
   const vorlane::ResultList& Rows() { return window_.Results(); }
   const std::vector<std::string>& Opened() const { return *opened_; }
 
+  // Whether all three workers are in their wait for the next listing page, with every row they
+  // handed over in the list; the window handles its events meanwhile.
+  bool WorkersWait() {
+    return WaitHandlingEvents([&] { return clock_->PendingWaits() >= 3; }, 10s);
+  }
+  // Once all three workers wait, lets their wait pass.
+  bool LetWaitPass() {
+    if (!WorkersWait()) return false;
+    clock_->Advance(vorlane::kListingPageWait);
+    return true;
+  }
+  // Lets the time pass that the workers would wait for several pages.
+  void LetTimePass() { clock_->Advance(3 * vorlane::kListingPageWait); }
+
  private:
+  std::shared_ptr<vorlane::ManualWorkerClock> clock_ =
+      std::make_shared<vorlane::ManualWorkerClock>();
   MainWindow window_;
   vorlane::ProgramWiring wiring_;
   std::shared_ptr<std::vector<std::string>> opened_ = std::make_shared<std::vector<std::string>>();
@@ -247,8 +267,9 @@ class WiredProgramTest : public QObject {
  private:
   std::string ListingBaseUrl() { return site_.Server().Url(vorlane::test::kListingTarget); }
   std::size_t Requests() { return site_.Server().RequestCount(); }
-  // No request for kQuiet, with the window handling its events meanwhile.
-  bool WaitUntilQuiet(std::chrono::milliseconds timeout);
+  // No request beyond `requests` comes within kNothingMore, with the window handling its events
+  // meanwhile.
+  bool NothingMoreFetched(std::size_t requests);
   void CheckRowsAreKnownSellersNewestOnTop(const std::vector<std::vector<Text>>& rows) const;
 
   vorlane::test::ListingSite site_;
@@ -274,18 +295,8 @@ void WiredProgramTest::initTestCase() {
   }
 }
 
-bool WiredProgramTest::WaitUntilQuiet(std::chrono::milliseconds timeout) {
-  std::size_t seen = Requests();
-  auto quietSince = Clock::now();
-  return WaitHandlingEvents(
-      [&] {
-        if (Requests() != seen) {
-          seen = Requests();
-          quietSince = Clock::now();
-        }
-        return Clock::now() - quietSince >= kQuiet;
-      },
-      timeout);
+bool WiredProgramTest::NothingMoreFetched(std::size_t requests) {
+  return !WaitHandlingEvents([&] { return Requests() != requests; }, kNothingMore);
 }
 
 // Each row is a seller of the site, its name twice; a worker goes through its page's links in
@@ -309,6 +320,7 @@ void WiredProgramTest::startGivesRowsNewestOnTop() {
   WiredWindow program(ListingBaseUrl(), runDirectory_.Path());
   QCOMPARE(program.Rows().RowCount(), 0);
   program.Click(kStart);
+  QVERIFY(program.LetWaitPass());
   QVERIFY2(WaitHandlingEvents([&] { return program.Rows().RowCount() >= 3 * kLinksPerPage; }, 10s),
            "Start gave no rows");
   std::vector<std::int64_t> first = site_.ListingPages();
@@ -321,16 +333,18 @@ void WiredProgramTest::startGivesRowsNewestOnTop() {
 void WiredProgramTest::pausedTwiceResumedOnceStaysPausedUntilASecondResume() {
   WiredWindow program(ListingBaseUrl(), runDirectory_.Path());
   program.Click(kStart);
+  QVERIFY(program.LetWaitPass());
   QVERIFY(WaitHandlingEvents([&] { return program.Rows().RowCount() > 0; }, 10s));
+  // No fetch is under way when the pause comes.
+  QVERIFY(program.WorkersWait());
 
   program.Click(kPause);
   program.Click(kPause);
-  // A fetch under way when the pause came may finish; then nothing more.
-  QVERIFY2(WaitUntilQuiet(8s), "two pauses did not pause the workers");
   program.Click(kResume);
   const std::size_t requestsPaused = Requests();
   const auto rowsPaused = Snapshot(program.Rows());
-  QTest::qWait(2500);
+  program.LetTimePass();
+  QVERIFY2(NothingMoreFetched(requestsPaused), "two pauses did not pause the workers");
   QCOMPARE(Requests(), requestsPaused);
   QCOMPARE(program.Rows().RowCount(), static_cast<int>(rowsPaused.size()));
 
@@ -348,15 +362,19 @@ void WiredProgramTest::pausedTwiceResumedOnceStaysPausedUntilASecondResume() {
 void WiredProgramTest::stopEndsTheFetching() {
   WiredWindow program(ListingBaseUrl(), runDirectory_.Path());
   program.Click(kStart);
+  QVERIFY(program.LetWaitPass());
   QVERIFY(WaitHandlingEvents([&] { return program.Rows().RowCount() > 0; }, 10s));
+  QVERIFY(program.WorkersWait());
 
   program.Click(kStop);
-  QVERIFY2(WaitUntilQuiet(8s), "Stop did not end the fetching");
   const std::size_t requestsStopped = Requests();
   const int rowsStopped = program.Rows().RowCount();
+  program.LetTimePass();
+  QVERIFY2(NothingMoreFetched(requestsStopped), "Stop did not end the fetching");
   program.Click(kPause);
   program.Click(kResume);
-  QTest::qWait(2500);
+  program.LetTimePass();
+  QVERIFY(NothingMoreFetched(requestsStopped));
   QCOMPARE(Requests(), requestsStopped);
   QCOMPARE(program.Rows().RowCount(), rowsStopped);
 }
@@ -366,9 +384,13 @@ void WiredProgramTest::exportWritesTheRowsForAnIndependentReader() {
   QVERIFY(runDirectory.Created());
   WiredWindow program(ListingBaseUrl(), runDirectory.Path());
   program.Click(kStart);
+  QVERIFY(program.LetWaitPass());
   QVERIFY(WaitHandlingEvents([&] { return program.Rows().RowCount() >= 2 * kLinksPerPage; }, 10s));
+  QVERIFY(program.WorkersWait());  // every row of their pages is in the list
   program.Click(kStop);
-  QVERIFY(WaitUntilQuiet(8s));
+  const std::size_t requestsStopped = Requests();
+  program.LetTimePass();
+  QVERIFY(NothingMoreFetched(requestsStopped));
 
   program.Click(kExport);
 
@@ -410,6 +432,7 @@ void WiredProgramTest::minifiedPagesGiveEveryAdvertisementItsRow() {
   QVERIFY(site.Server().Start());
   WiredWindow program(site.Server().Url(vorlane::test::kListingTarget), runDirectory_.Path());
   program.Click(kStart);
+  QVERIFY(program.LetWaitPass());
 
   // Each of the three workers takes one of the first three pages.
   const auto firstPagesDone = [&] {

@@ -38,7 +38,7 @@ class HttpProxyTest : public ::testing::Test {
     ASSERT_TRUE(tls_.Start());
     plain_.Route("/to-tls", routes::Redirect(tls_.Url("/page")));
     ASSERT_TRUE(test::WriteTextFile(folder_.File("tls.pem"), tlsOptions_.tls->certificatePem));
-    TrustCaFileForTesting(folder_.File("tls.pem"));
+    httpSettings_.TrustCaFile(folder_.File("tls.pem"));
   }
 
   test::TestProxyProcess proxy_;
@@ -46,7 +46,7 @@ class HttpProxyTest : public ::testing::Test {
   TestHttpServer plain_;
   TestHttpServer tls_{tlsOptions_};
   test::TemporaryFolder folder_;
-  test::HttpSettingsRestorer restorer_;
+  ScopedHttpSettings httpSettings_;
 };
 
 TEST_F(HttpProxyTest, HttpAddressGoesThroughTheProxy) {

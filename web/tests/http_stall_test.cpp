@@ -42,12 +42,12 @@ class HttpStallTest : public ::testing::Test {
     return request.wait_for(limit) == std::future_status::ready;
   }
 
-  test::HttpSettingsRestorer restorer_;
+  ScopedHttpSettings httpSettings_;
   TestHttpServer server_;
 };
 
 TEST_F(HttpStallTest, StalledServerIsGivenUpAfterTheStallTime) {
-  SetHttpTimeoutsForTesting(std::chrono::milliseconds(2000), seconds(1));
+  httpSettings_.SetTimeouts(std::chrono::milliseconds(2000), seconds(1));
   // All side by side, so that the stall times add up only once. The layer's fetches show the
   // cause that WebRequest keeps to itself.
   Text silentHeaders;
@@ -82,14 +82,9 @@ TEST_F(HttpStallTest, StalledServerIsGivenUpAfterTheStallTime) {
 }
 
 TEST_F(HttpStallTest, SlowButSteadyServerIsWaitedFor) {
-  SetHttpTimeoutsForTesting(std::chrono::milliseconds(2000), seconds(1));
+  httpSettings_.SetTimeouts(std::chrono::milliseconds(2000), seconds(1));
   EXPECT_EQ(AsString(WebRequest(server_.Url("/slow"))), std::string(3000, 's'));
 }
-
-// AbortAllTransfers is final for the process; the guard lifts it for the tests that follow.
-struct AbortLifter {
-  ~AbortLifter() { ResetAbortForTesting(); }
-};
 
 TEST_F(HttpStallTest, AbortEndsTransfersInFlightAndLaterOnes) {
   const AbortLifter lifter;
@@ -113,7 +108,7 @@ TEST_F(HttpStallTest, AbortEndsTransfersInFlightAndLaterOnes) {
   EXPECT_TRUE(later.aborted);
   EXPECT_EQ(server_.RequestCount(), 2u);
 
-  ResetAbortForTesting();
+  lifter.Lift();
   EXPECT_EQ(AsString(WebRequest(server_.Url("/page"))), "page");
 }
 

@@ -19,11 +19,6 @@ namespace vorlane::test {
 // A body as text, zero bytes and all.
 inline std::string AsString(const Bytes& bytes) { return std::string(bytes.begin(), bytes.end()); }
 
-// Gives the layer its own settings back when a test that changed them ends.
-struct HttpSettingsRestorer {
-  ~HttpSettingsRestorer() { RestoreHttpSettingsForTesting(); }
-};
-
 // The automatic cookie store lasts as long as the process and cookies ignore ports, so every
 // test that sets cookies keeps them under a path no other test uses.
 inline std::string UniqueCookiePath() {

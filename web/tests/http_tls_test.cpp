@@ -38,7 +38,7 @@ class HttpTlsTest : public ::testing::Test {
   TestHttpServer tlsServer_{options_};
   test::TemporaryFolder folder_;
   std::string certificateFile_ = folder_.File("server.pem");
-  test::HttpSettingsRestorer restorer_;
+  ScopedHttpSettings httpSettings_;
 };
 
 TEST_F(HttpTlsTest, SelfSignedCertificateIsRefusedUntilTrusted) {
@@ -49,7 +49,7 @@ TEST_F(HttpTlsTest, SelfSignedCertificateIsRefusedUntilTrusted) {
             CURLE_PEER_FAILED_VERIFICATION);
   EXPECT_EQ(tlsServer_.RequestCount(), 0u);
 
-  TrustCaFileForTesting(certificateFile_);
+  httpSettings_.TrustCaFile(certificateFile_);
   EXPECT_EQ(AsString(WebRequest(tlsServer_.Url("/secret"), 0, {}, nullptr, nullptr, {}, &headers)),
             "over tls");
   EXPECT_THAT(headers, ::testing::StartsWith("HTTP/1.1 200 OK\r\n"));
@@ -58,7 +58,7 @@ TEST_F(HttpTlsTest, SelfSignedCertificateIsRefusedUntilTrusted) {
 }
 
 TEST_F(HttpTlsTest, SchemeInAnyLetterCaseMeansTls) {
-  TrustCaFileForTesting(certificateFile_);
+  httpSettings_.TrustCaFile(certificateFile_);
   const std::string address = tlsServer_.HostAndPort() + "/secret";
   EXPECT_EQ(AsString(WebRequest("HtTpS://" + address)), "over tls");
   EXPECT_EQ(AsString(WebRequest("HTTPS://" + address)), "over tls");
@@ -70,7 +70,7 @@ TEST_F(HttpTlsTest, SchemeInAnyLetterCaseMeansTls) {
 }
 
 TEST_F(HttpTlsTest, HttpAddressMayBeRedirectedToHttps) {
-  TrustCaFileForTesting(certificateFile_);
+  httpSettings_.TrustCaFile(certificateFile_);
   TestHttpServer plain;
   plain.Route("/go", routes::Redirect(tlsServer_.Url("/secret"), 301));
   ASSERT_TRUE(plain.Start());

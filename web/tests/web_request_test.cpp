@@ -320,8 +320,8 @@ TEST_F(WebRequestTest, HeaderBlockMustFitTheBufferWithItsTerminator) {
 }
 
 TEST_F(WebRequestTest, BodyIsCutAtTheCap) {
-  const test::HttpSettingsRestorer restorer;
-  SetMaxBodyBytesForTesting(100'000);
+  ScopedHttpSettings httpSettings;
+  httpSettings.SetMaxBodyBytes(100'000);
   std::string page(300'000, 'b');
   for (std::size_t i = 0; i < page.size(); i += 997) page[i] = static_cast<char>('0' + i % 10);
   server_.Route("/big", routes::Body(page));
