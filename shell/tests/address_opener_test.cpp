@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "shell/hyperlink_label.h"
+#include "shell/internal/hyperlink_label.h"
 #include "shell/tests/shell_test_suites.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <QTest>
 #include <filesystem>
 
-#include "shell/program_entry.h"
+#include "shell/internal/program_entry.h"
 #include "shell/tests/shell_test_suites.h"
 
 class ProgramEntryPartsTest : public QObject {
