@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "web/http_lifecycle.h"
+#include "web/internal/abortable_transfer.h"
 #include "web/internal/curl_handles.h"
 #include "web/internal/http_redirect.h"
 
