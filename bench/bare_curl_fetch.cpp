@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "web/curl_handles.h"
+#include "web/internal/curl_handles.h"
 
 namespace vorlane::bench {
 

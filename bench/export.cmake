@@ -3,12 +3,13 @@
 find_package(PkgConfig REQUIRED)
 pkg_check_modules(XLSXWRITER REQUIRED IMPORTED_TARGET xlsxwriter)
 add_executable(export_bench ${CMAKE_CURRENT_LIST_DIR}/export_workbook.cpp)
-target_link_libraries(export_bench PRIVATE vorlane_export vorlane_testsupport benchmark::benchmark
-                      PkgConfig::XLSXWRITER)
+target_link_libraries(export_bench PRIVATE vorlane_export vorlane_encoding vorlane_testsupport
+                      benchmark::benchmark PkgConfig::XLSXWRITER)
 
 # The same export as the running program makes it: the window's button, its list and its message
 # processing between cells (Qt offscreen), beside libxlsxwriter's constant_memory mode.
 add_executable(export_window_bench ${CMAKE_CURRENT_LIST_DIR}/export_window_path.cpp
                                    ${CMAKE_CURRENT_LIST_DIR}/offscreen_benchmark_main.cpp)
-target_link_libraries(export_window_bench PRIVATE vorlane_shell vorlane_testsupport
-                      benchmark::benchmark PkgConfig::XLSXWRITER)
+target_link_libraries(export_window_bench PRIVATE vorlane_shell_internals vorlane_export
+                      vorlane_encoding vorlane_testsupport benchmark::benchmark
+                      PkgConfig::XLSXWRITER)

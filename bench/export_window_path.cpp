@@ -22,7 +22,7 @@
 #include "bench/export_contacts.h"
 #include "encoding/code_page.h"
 #include "export/on_export_clicked.h"
-#include "shell/main_window.h"
+#include "shell/internal/main_window.h"
 #include "testsupport/temporary_folder.h"
 
 namespace vorlane {

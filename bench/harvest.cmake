@@ -10,5 +10,5 @@ add_executable(harvest_bench ${CMAKE_CURRENT_LIST_DIR}/harvest_listing_rows.cpp
                              ${CMAKE_CURRENT_LIST_DIR}/site_process.cpp
                              ${CMAKE_CURRENT_LIST_DIR}/bare_curl_fetch.cpp
                              ${CMAKE_CURRENT_LIST_DIR}/advertisement_page.cpp)
-target_link_libraries(harvest_bench PRIVATE vorlane_harvest vorlane_testsupport CURL::libcurl
-                      benchmark::benchmark_main)
+target_link_libraries(harvest_bench PRIVATE vorlane_harvest vorlane_web_internals vorlane_encoding
+                      vorlane_regex vorlane_testsupport CURL::libcurl benchmark::benchmark_main)

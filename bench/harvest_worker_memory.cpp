@@ -30,7 +30,7 @@
 #include "harvest/worker_control.h"
 #include "testsupport/test_http_server.h"
 #include "web/http_lifecycle.h"
-#include "web/http_settings.h"
+#include "web/internal/http_settings.h"
 
 namespace {
 

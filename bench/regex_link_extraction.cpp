@@ -17,8 +17,8 @@
 
 #include "bench/listing_page.h"
 #include "encoding/code_page.h"
-#include "regex/engine_strings.h"
-#include "regex/regex_engine.h"
+#include "regex/internal/engine_strings.h"
+#include "regex/internal/regex_engine.h"
 #include "regex/regex_object.h"
 
 namespace {

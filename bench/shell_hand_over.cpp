@@ -12,7 +12,7 @@
 #include <thread>
 #include <vector>
 
-#include "shell/main_window.h"
+#include "shell/internal/main_window.h"
 
 namespace {
 

@@ -29,7 +29,7 @@
 #include "bench/shell_program_site.h"
 #include "bench/site_process.h"
 #include "harvest/collection_control.h"
-#include "shell/main_window.h"
+#include "shell/internal/main_window.h"
 #include "web/http_lifecycle.h"
 
 namespace {

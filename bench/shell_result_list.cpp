@@ -7,8 +7,8 @@
 #include <QTableWidget>
 #include <memory>
 
-#include "shell/result_list_model.h"
-#include "shell/result_list_view.h"
+#include "shell/internal/result_list_model.h"
+#include "shell/internal/result_list_view.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "testsupport/gbk_reference.h"
-#include "web/text_ops.h"
+#include "web/internal/text_ops.h"
 
 namespace {
 

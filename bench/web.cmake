@@ -3,5 +3,5 @@
 # number and by name.
 find_package(CURL REQUIRED)
 add_executable(web_bench ${CMAKE_CURRENT_LIST_DIR}/web_fetch_text.cpp)
-target_link_libraries(web_bench PRIVATE vorlane_harvest vorlane_testsupport CURL::libcurl
-                      benchmark::benchmark)
+target_link_libraries(web_bench PRIVATE vorlane_harvest vorlane_web_internals vorlane_testsupport
+                      CURL::libcurl benchmark::benchmark)

@@ -27,8 +27,8 @@
 #include "harvest/harvest_listing_page.h"
 #include "testsupport/test_http_routes.h"
 #include "testsupport/test_http_server.h"
-#include "web/curl_handles.h"
 #include "web/http_lifecycle.h"
+#include "web/internal/curl_handles.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <cstring>
 #include <utility>
 
-#include "encoding/gbk_composition.h"
-#include "encoding/icu_converter.h"
+#include "encoding/internal/gbk_composition.h"
+#include "encoding/internal/icu_converter.h"
 
 namespace vorlane {
 namespace {

@@ -7,8 +7,8 @@
 
 #include <algorithm>
 
-#include "export/byte_sink.h"
-#include "export/xls_writer.h"
+#include "export/internal/byte_sink.h"
+#include "export/internal/xls_writer.h"
 
 namespace vorlane {
 

@@ -18,7 +18,7 @@
 #include "fuzz/http_hop_stand_in.h"
 #include "fuzz/text_model.h"
 #include "fuzz/web_model.h"
-#include "web/http_redirect.h"
+#include "web/internal/http_redirect.h"
 #include "web/web_request.h"
 
 namespace vorlane::fuzz {

@@ -10,7 +10,7 @@
 #include <type_traits>
 
 #include "fuzz/fuzz_check.h"
-#include "web/http_redirect.h"
+#include "web/internal/http_redirect.h"
 #include "web/web_request.h"
 
 // Replacing the layer's exchange only works while this definition has the declaration's exact

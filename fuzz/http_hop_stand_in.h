@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "web/http_transfer.h"
+#include "web/internal/http_transfer.h"
 
 // Stands in for the one exchange with a server (PerformHttpHop) in the fuzz target that links it
 // in place of the HTTP layer's own: the responses come from the fuzzer instead of a network, and

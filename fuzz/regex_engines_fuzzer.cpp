@@ -16,7 +16,7 @@
 #include "encoding/code_page.h"
 #include "fuzz/fuzz_check.h"
 #include "fuzz/fuzz_input.h"
-#include "regex/regex_engine.h"
+#include "regex/internal/regex_engine.h"
 
 namespace vorlane::fuzz {
 namespace {

@@ -8,7 +8,7 @@
 // corpus replays of the test suite run with the program's own limits.
 #include <chrono>
 
-#include "regex/regex_engine.h"
+#include "regex/internal/regex_engine.h"
 
 extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** /*argv*/) {
   vorlane::RegexEngine::SetDefaultLimits({.budget = std::chrono::milliseconds(50),

@@ -9,7 +9,7 @@
 #include "fuzz/fuzz_check.h"
 #include "fuzz/fuzz_input.h"
 #include "fuzz/text_model.h"
-#include "web/text_ops.h"
+#include "web/internal/text_ops.h"
 
 namespace vorlane::fuzz {
 namespace {

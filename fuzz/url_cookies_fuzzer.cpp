@@ -10,9 +10,9 @@
 #include "fuzz/fuzz_input.h"
 #include "fuzz/text_model.h"
 #include "fuzz/web_model.h"
-#include "web/cookies.h"
-#include "web/text_ops.h"
-#include "web/url_parts.h"
+#include "web/internal/cookies.h"
+#include "web/internal/text_ops.h"
+#include "web/internal/url_parts.h"
 
 namespace vorlane::fuzz {
 namespace {

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "encoding/code_page.h"
-#include "export/xls_writer.h"
+#include "export/internal/xls_writer.h"
 #include "fuzz/encoding_checks.h"
 #include "fuzz/fuzz_check.h"
 #include "fuzz/fuzz_input.h"

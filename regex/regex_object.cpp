@@ -7,9 +7,9 @@
 
 #include "common/quote_marker.h"
 #include "encoding/code_page.h"
-#include "regex/engine_strings.h"
-#include "regex/match_collection.h"
-#include "regex/regex_engine.h"
+#include "regex/internal/engine_strings.h"
+#include "regex/internal/match_collection.h"
+#include "regex/internal/regex_engine.h"
 
 namespace vorlane {
 namespace {

@@ -1,7 +1,12 @@
 #!/usr/bin/env bash
 # Holds the one-way dependencies between modules: fails when a file includes a header of a module
-# that its own module may not depend on, includes the test-support library from product code, or
-# includes Qt outside the window's module.
+# that its own module may not depend on, includes another module's internal header, includes the
+# test-support library from product code, or includes Qt outside the window's module.
+#
+# A module's API is the headers in its folder (<module>/<name>.h); those in <module>/internal/ are
+# for the module itself and its tests. The white-box tools are the one exception: fuzz/ and bench/
+# drive and measure routines inside the modules (the HTTP response's parser, the regex engines, the
+# .xls writer), so they may include internal headers of the modules they may depend on.
 #   bash scripts/check-deps.sh [ROOT]     (ROOT defaults to the repository)
 set -euo pipefail
 root=${1:-$(cd "$(dirname "$0")/.." && pwd)}
@@ -24,6 +29,8 @@ declare -A allowed=(
 )
 # Folders whose files may include Qt.
 qt_folders=" shell bench "
+# Folders whose files may include other modules' internal headers.
+white_box_folders=" fuzz bench "
 
 violations=0
 report() {
@@ -43,6 +50,10 @@ while IFS= read -r -d '' file; do
       dep=${BASH_REMATCH[1]}
       [[ -v allowed[$dep] ]] || continue  # a library's header, such as "gtest/gtest.h"
       [[ " $may " == *" $dep "* ]] || report "$rel:$line includes $target: $folder may not depend on $dep"
+      if [[ $target == \"$dep/internal/* && $folder != "$dep" &&
+            $white_box_folders != *" $folder "* ]]; then
+        report "$rel:$line includes $target: only $dep/, fuzz/ and bench/ use its internal headers"
+      fi
     elif [[ $target =~ ^\<Q[A-Za-z]*(/|\>) && $qt_folders != *" $folder "* ]]; then
       report "$rel:$line includes $target: only shell/ uses Qt"
     fi
@@ -52,7 +63,7 @@ done < <(find "$root" -path "$root/build*" -prune -o -path "$root/.git" -prune -
            \( -name '*.h' -o -name '*.cpp' \) -print0)
 
 if ((violations > 0)); then
-  echo "check-deps: $violations include(s) against the module directions" >&2
+  echo "check-deps: $violations include(s) against the module directions or surfaces" >&2
   exit 1
 fi
-echo "check-deps: every include follows the module directions"
+echo "check-deps: every include follows the module directions and surfaces"

@@ -90,7 +90,9 @@ coverage() {
   llvm-profdata-14 merge -sparse "$build"/profiles/*.profraw -o "$build/profiles/corpora.profdata" ||
     exit 1
   local sources=()
-  mapfile -t sources < <(find "$root"/{web,encoding,regex,export,harvest} -maxdepth 1 -name '*.cpp' | sort)
+  # A module's sources: its folder and its internal/ folder, not its tests.
+  mapfile -t sources < <(find "$root"/{web,encoding,regex,export,harvest} -maxdepth 2 \
+                           -name '*.cpp' -not -path '*/tests/*' | sort)
   # The first -object is the binary, the rest are further objects of the same report.
   llvm-cov-14 report "${objects[@]:1}" -instr-profile="$build/profiles/corpora.profdata" \
     -show-region-summary=false -show-instantiation-summary=false "${sources[@]}" |

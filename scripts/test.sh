@@ -28,13 +28,18 @@ run_tests() {
 
 echo "== module directions =="
 bash "$root/scripts/check-deps.sh"
-# The check must catch what it is for: a planted include against the directions fails it.
-planted=$(mktemp -d)
-mkdir -p "$planted/web" && echo '#include "shell/main_window.h"' > "$planted/web/planted.cpp"
-if bash "$root/scripts/check-deps.sh" "$planted" 2>/dev/null; then
-  echo "check-deps let a planted violation through" >&2; exit 1
-fi
-rm -rf "$planted"
+# The check must catch what it is for: each planted include fails it on its own.
+planted_include_fails() {  # FOLDER INCLUDE-LINE
+  local planted
+  planted=$(mktemp -d)
+  mkdir -p "$planted/$1" && echo "$2" > "$planted/$1/planted.cpp"
+  if bash "$root/scripts/check-deps.sh" "$planted" 2>/dev/null; then
+    echo "check-deps let a planted violation through: $2 in $1/" >&2; exit 1
+  fi
+  rm -rf "$planted"
+}
+planted_include_fails web '#include "harvest/collection_control.h"'  # against the directions
+planted_include_fails harvest '#include "web/internal/http_layer.h"'  # another module's internals
 
 echo "== format =="
 # The layout is clang-format's (the repository's .clang-format): any file it would change fails.

@@ -1,4 +1,4 @@
 // SPDX-License-Identifier: MIT
-#include "shell/program_entry.h"
+#include "shell/internal/program_entry.h"
 
 int main() { return vorlane::ProgramEntry(); }

@@ -3,18 +3,16 @@
 
 #include <curl/curl.h>
 
-#include <algorithm>
 #include <atomic>
 #include <mutex>
-#include <vector>
+
+#include "web/internal/abortable_transfer.h"
 
 namespace vorlane {
 
 namespace {
 
 std::atomic<bool> aborted{false};
-std::mutex inFlightMutex;
-std::vector<CURLM*> inFlight;  // guarded by inFlightMutex
 
 }  // namespace
 
@@ -25,22 +23,11 @@ void HttpGlobalInit() {
 
 void AbortAllTransfers() {
   aborted = true;
-  std::lock_guard lock(inFlightMutex);
-  for (CURLM* multi : inFlight) curl_multi_wakeup(multi);
+  WakeAbortableTransfers();
 }
 
 bool TransfersAborted() { return aborted; }
 
 void AbortLifter::Lift() const { aborted = false; }
-
-AbortableTransfer::AbortableTransfer(CURLM* multi) : multi_(multi) {
-  std::lock_guard lock(inFlightMutex);
-  inFlight.push_back(multi_);
-}
-
-AbortableTransfer::~AbortableTransfer() {
-  std::lock_guard lock(inFlightMutex);
-  inFlight.erase(std::find(inFlight.begin(), inFlight.end(), multi_));
-}
 
 }  // namespace vorlane

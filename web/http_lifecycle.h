@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include <curl/curl.h>
-
 // The HTTP layer's life in the process: libcurl's global set-up, and the abort that ends every
 // transfer at the end of the program.
 namespace vorlane {
@@ -15,19 +13,6 @@ void AbortAllTransfers();
 
 // True once AbortAllTransfers ran: no transfer starts or goes on.
 bool TransfersAborted();
-
-// Keeps a multi handle on the list that AbortAllTransfers wakes, for as long as it lives, so that
-// a transfer waiting on a silent server ends at once instead of at its next time-out.
-class AbortableTransfer {
- public:
-  explicit AbortableTransfer(CURLM* multi);
-  ~AbortableTransfer();
-  AbortableTransfer(const AbortableTransfer&) = delete;
-  AbortableTransfer& operator=(const AbortableTransfer&) = delete;
-
- private:
-  CURLM* multi_;
-};
 
 // For tests only: lifts AbortAllTransfers, which is otherwise final for the process, when Lift is
 // called and when it ends, so that a test that aborts cannot leave the abort to the tests after

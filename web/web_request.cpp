@@ -3,10 +3,10 @@
 
 #include <array>
 
-#include "web/cookies.h"
-#include "web/http_layer.h"
-#include "web/text_ops.h"
-#include "web/url_parts.h"
+#include "web/internal/cookies.h"
+#include "web/internal/http_layer.h"
+#include "web/internal/text_ops.h"
+#include "web/internal/url_parts.h"
 
 namespace vorlane {
 

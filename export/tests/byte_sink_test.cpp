@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "export/byte_sink.h"
+#include "export/internal/byte_sink.h"
 
 #include <filesystem>
 #include <stdexcept>

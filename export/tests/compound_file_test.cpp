@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "export/compound_file.h"
+#include "export/internal/compound_file.h"
 
 #include <string>
 

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cstddef>
 
-#include "export/byte_sink.h"
+#include "export/internal/byte_sink.h"
 
 namespace vorlane::test {
 

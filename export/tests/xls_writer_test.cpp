@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: MIT
-#include "export/xls_writer.h"
+#include "export/internal/xls_writer.h"
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
-#include "export/byte_sink.h"
-#include "export/compound_file.h"
+#include "export/internal/byte_sink.h"
+#include "export/internal/compound_file.h"
 #include "export/tests/failing_sink.h"
 #include "export/tests/test_result_list.h"
 #include "gtest/gtest.h"

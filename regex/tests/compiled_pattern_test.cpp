@@ -2,7 +2,7 @@
 // Compiled code is kept per thread and shared by engines: it must never be handed to an engine
 // whose settings or subject need other code, it must stay bounded, and engines and their copies
 // must search safely on several threads at once.
-#include "regex/compiled_pattern.h"
+#include "regex/internal/compiled_pattern.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@
 #include <thread>
 #include <vector>
 
-#include "regex/regex_engine.h"
+#include "regex/internal/regex_engine.h"
 #include "regex/regex_object.h"
 
 namespace vorlane {

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The engine's strings are made on the UTF-16 conversions; the routines over wide text are the
 // reference they must agree with.
-#include "regex/engine_strings.h"
+#include "regex/internal/engine_strings.h"
 
 #include <gtest/gtest.h>
 

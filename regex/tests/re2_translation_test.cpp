@@ -1,14 +1,14 @@
 // SPDX-License-Identifier: MIT
 // Which patterns go to RE2 and how they read there. The matches themselves are held together by
 // the engine tests, which run under both engines, and by the differential fuzz target.
-#include "regex/re2_translation.h"
+#include "regex/internal/re2_translation.h"
 
 #include <gtest/gtest.h>
 
 #include <optional>
 #include <string>
 
-#include "regex/regex_engine.h"
+#include "regex/internal/regex_engine.h"
 
 namespace vorlane {
 namespace {

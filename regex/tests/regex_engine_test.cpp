@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "regex/regex_engine.h"
+#include "regex/internal/regex_engine.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

@@ -6,8 +6,8 @@
 #include <string>
 
 #include "encoding/code_page.h"
-#include "regex/compiled_pattern.h"
-#include "regex/regex_engine.h"
+#include "regex/internal/compiled_pattern.h"
+#include "regex/internal/regex_engine.h"
 #include "regex/regex_object.h"
 #include "testsupport/gbk_reference.h"
 

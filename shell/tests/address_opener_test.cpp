@@ -6,7 +6,7 @@
 #include <memory>
 #include <vector>
 
-#include "shell/hyperlink_label.h"
+#include "shell/internal/hyperlink_label.h"
 #include "shell/tests/scoped_environment_variable.h"
 #include "shell/tests/shell_test_suites.h"
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "shell/desktop_identity.h"
+#include "shell/internal/desktop_identity.h"
 
 #include <QColor>
 #include <QDir>
@@ -12,7 +12,7 @@
 #include <QTest>
 #include <memory>
 
-#include "shell/main_window.h"
+#include "shell/internal/main_window.h"
 #include "shell/tests/shell_test_suites.h"
 
 using vorlane::MainWindow;

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "shell/main_window.h"
+#include "shell/internal/main_window.h"
 
 #include <QFontDatabase>
 #include <QHeaderView>
@@ -14,7 +14,7 @@
 #include <memory>
 #include <thread>
 
-#include "shell/hyperlink_label.h"
+#include "shell/internal/hyperlink_label.h"
 #include "shell/tests/shell_test_suites.h"
 
 using vorlane::MainWindow;

@@ -7,7 +7,7 @@
 #include <chrono>
 #include <thread>
 
-#include "shell/main_window.h"
+#include "shell/internal/main_window.h"
 #include "shell/tests/shell_test_suites.h"
 
 using namespace std::chrono_literals;

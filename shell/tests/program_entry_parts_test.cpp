@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <system_error>
 
-#include "shell/program_entry.h"
+#include "shell/internal/program_entry.h"
 #include "shell/tests/shell_test_suites.h"
 
 namespace {

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "shell/result_list_model.h"
+#include "shell/internal/result_list_model.h"
 
 #include <QAbstractItemModelTester>
 #include <QSignalSpy>

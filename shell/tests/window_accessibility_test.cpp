@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "shell/hyperlink_label.h"
-#include "shell/main_window.h"
+#include "shell/internal/hyperlink_label.h"
+#include "shell/internal/main_window.h"
 #include "shell/tests/shell_test_suites.h"
 
 using vorlane::MainWindow;

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "web/cookies.h"
+#include "web/internal/cookies.h"
 
 #include <gtest/gtest.h>
 

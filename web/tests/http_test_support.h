@@ -8,10 +8,10 @@
 #include "common/text_types.h"
 #include "testsupport/temporary_folder.h"
 #include "testsupport/test_http_server.h"
-#include "web/http_layer.h"
 #include "web/http_lifecycle.h"
-#include "web/http_settings.h"
-#include "web/url_parts.h"
+#include "web/internal/http_layer.h"
+#include "web/internal/http_settings.h"
+#include "web/internal/url_parts.h"
 #include "web/web_request.h"
 
 namespace vorlane::test {

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "web/text_ops.h"
+#include "web/internal/text_ops.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "web/url_parts.h"
+#include "web/internal/url_parts.h"
 
 #include <gtest/gtest.h>
 

@@ -11,8 +11,8 @@
 #include <QTest>
 #include <memory>
 
-#include "shell/main_window.h"
-#include "shell/program_entry.h"
+#include "shell/internal/main_window.h"
+#include "shell/internal/program_entry.h"
 
 namespace {
 
