@@ -48,14 +48,16 @@ find "$root" \( -path "$root/build*" -o -path "$root/.git" \) -prune -o \( -name
 
 # The normal and ThreadSanitizer builds compile each target's files in batches (unity builds), which
 # is quicker; the AddressSanitizer build compiles every file on its own, so that a file missing an
-# include still fails there.
+# include still fails there. The sanitizer builds keep line tables only (-g1): all that a report's
+# stack needs, and a fifth less to compile and link.
+sanitizer_debug=(-DCMAKE_CXX_FLAGS_DEBUG=-g1 -DCMAKE_C_FLAGS_DEBUG=-g1)
 echo "== normal build =="
 configure_and_build build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_UNITY_BUILD=ON
 run_tests build 300
 
 echo "== AddressSanitizer + UndefinedBehaviorSanitizer =="
 configure_and_build build-asan -DCMAKE_BUILD_TYPE=Debug -DVORLANE_SANITIZE=address,undefined \
-  -DVORLANE_BUILD_BENCH=OFF
+  -DVORLANE_BUILD_BENCH=OFF "${sanitizer_debug[@]}"
 run_tests build-asan 600
 
 echo "== ThreadSanitizer (threaded tests) =="
@@ -64,7 +66,8 @@ echo "== ThreadSanitizer (threaded tests) =="
 # The suites that only compute on one thread (sizes, reference tables, deep searches) are left to the
 # other two builds: ThreadSanitizer has nothing to watch in them and slows them most.
 BUILD_TARGETS="encoding_tests web_tests regex_tests harvest_tests shell_tests" configure_and_build build-tsan \
-  -DCMAKE_BUILD_TYPE=Debug -DVORLANE_SANITIZE=thread -DVORLANE_BUILD_BENCH=OFF -DCMAKE_UNITY_BUILD=ON
+  -DCMAKE_BUILD_TYPE=Debug -DVORLANE_SANITIZE=thread -DVORLANE_BUILD_BENCH=OFF -DCMAKE_UNITY_BUILD=ON \
+  "${sanitizer_debug[@]}"
 single_threaded='^(UrlParts|LargeTexts|Utf16ConversionTest|UnmappableCharacterTest|TextSearchAgainstReference|MergeCookies)[.]|EngineDeepBacktracking'
 run_tests build-tsan 600 -L "encoding|web|regex|harvest|shell" -E "$single_threaded"
 
