@@ -16,8 +16,8 @@
 #include <thread>
 #include <vector>
 
-#include "harvest/manual_worker_clock.h"
 #include "harvest/tests/listing_site.h"
+#include "harvest/tests/manual_worker_clock.h"
 #include "harvest/tests/patience.h"
 #include "harvest/tests/recording_rows.h"
 #include "testsupport/test_http_routes.h"

@@ -7,7 +7,7 @@
 #include <future>
 #include <memory>
 
-#include "harvest/manual_worker_clock.h"
+#include "harvest/tests/manual_worker_clock.h"
 #include "harvest/tests/patience.h"
 
 namespace vorlane {
