@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: MIT
 // Runs a fuzz target over saved inputs without libFuzzer, so that the test suite can replay every
 // corpus with the compiler and the sanitizers of its own builds. Arguments: files or folders
-// (searched recursively), and optionally --max-seconds=N, the most one input may take.
+// (searched recursively), and optionally --max-seconds=N, the most one input may take, and
+// --shard=I/N, which replays only every N-th input from the I-th (counted from 0) of the sorted
+// list, so that a large corpus can be replayed by N processes side by side.
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
@@ -36,6 +38,29 @@ std::vector<fs::path> InputFiles(const std::vector<std::string>& places) {
   return files;
 }
 
+struct Shard {
+  std::size_t index = 0;
+  std::size_t count = 1;
+};
+
+// "I/N" with I < N; anything else is refused.
+bool ParseShard(const std::string& text, Shard& shard) {
+  unsigned long index = 0;
+  unsigned long count = 0;
+  char end = 0;
+  if (std::sscanf(text.c_str(), "%lu/%lu%c", &index, &count, &end) != 2) return false;
+  if (count == 0 || index >= count) return false;
+  shard.index = index;
+  shard.count = count;
+  return true;
+}
+
+std::vector<fs::path> ShareOf(const std::vector<fs::path>& files, const Shard& shard) {
+  std::vector<fs::path> share;
+  for (std::size_t i = shard.index; i < files.size(); i += shard.count) share.push_back(files[i]);
+  return share;
+}
+
 bool ReadFile(const fs::path& path, std::vector<std::uint8_t>& bytes) {
   std::ifstream in(path, std::ios::binary);
   if (!in) return false;
@@ -47,16 +72,22 @@ bool ReadFile(const fs::path& path, std::vector<std::uint8_t>& bytes) {
 
 int main(int argc, char** argv) {
   double maxSeconds = 0;
+  Shard shard;
   std::vector<std::string> places;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     if (arg.rfind("--max-seconds=", 0) == 0) {
       maxSeconds = std::atof(arg.c_str() + 14);
+    } else if (arg.rfind("--shard=", 0) == 0) {
+      if (!ParseShard(arg.substr(8), shard)) {
+        std::fprintf(stderr, "replay: --shard wants I/N with I < N, not %s\n", arg.c_str() + 8);
+        return 1;
+      }
     } else {
       places.push_back(arg);
     }
   }
-  const std::vector<fs::path> files = InputFiles(places);
+  const std::vector<fs::path> files = ShareOf(InputFiles(places), shard);
   if (files.empty()) {
     std::fprintf(stderr, "replay: no inputs found\n");
     return 1;

@@ -48,16 +48,22 @@ find "$root" \( -path "$root/build*" -o -path "$root/.git" \) -prune -o \( -name
 
 # The normal and ThreadSanitizer builds compile each target's files in batches (unity builds), which
 # is quicker; the AddressSanitizer build compiles every file on its own, so that a file missing an
-# include still fails there. The sanitizer builds keep line tables only (-g1): all that a report's
-# stack needs, and a fifth less to compile and link.
-sanitizer_debug=(-DCMAKE_CXX_FLAGS_DEBUG=-g1 -DCMAKE_C_FLAGS_DEBUG=-g1)
+# include still fails there, and with clang, which compiles it in half the time GCC takes with the
+# sanitizers (and keeps the code building with a second compiler). Every build keeps line tables
+# only (-g1): all that a failure's or a report's stack needs, and a third less to compile.
+# In the sanitizer builds each test program runs as a few processes, each on its share of the cases,
+# instead of one process per case: starting one and checking it for leaks costs a tenth of a second.
+line_tables=(-DCMAKE_CXX_FLAGS_DEBUG=-g1 -DCMAKE_C_FLAGS_DEBUG=-g1
+  "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG" "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG")
+shards=-DVORLANE_TEST_SHARDS=3
 echo "== normal build =="
-configure_and_build build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_UNITY_BUILD=ON
+configure_and_build build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_UNITY_BUILD=ON "${line_tables[@]}"
 run_tests build 300
 
 echo "== AddressSanitizer + UndefinedBehaviorSanitizer =="
 configure_and_build build-asan -DCMAKE_BUILD_TYPE=Debug -DVORLANE_SANITIZE=address,undefined \
-  -DVORLANE_BUILD_BENCH=OFF "${sanitizer_debug[@]}"
+  -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14 \
+  -DVORLANE_BUILD_BENCH=OFF "$shards" "${line_tables[@]}"
 run_tests build-asan 600
 
 echo "== ThreadSanitizer (threaded tests) =="
@@ -67,8 +73,8 @@ echo "== ThreadSanitizer (threaded tests) =="
 # other two builds: ThreadSanitizer has nothing to watch in them and slows them most.
 BUILD_TARGETS="encoding_tests web_tests regex_tests harvest_tests shell_tests" configure_and_build build-tsan \
   -DCMAKE_BUILD_TYPE=Debug -DVORLANE_SANITIZE=thread -DVORLANE_BUILD_BENCH=OFF -DCMAKE_UNITY_BUILD=ON \
-  "${sanitizer_debug[@]}"
-single_threaded='^(UrlParts|LargeTexts|Utf16ConversionTest|UnmappableCharacterTest|TextSearchAgainstReference|MergeCookies)[.]|EngineDeepBacktracking'
-run_tests build-tsan 600 -L "encoding|web|regex|harvest|shell" -E "$single_threaded"
+  "$shards" "${line_tables[@]}"
+single_threaded='-UrlParts.*:LargeTexts.*:Utf16ConversionTest.*:UnmappableCharacterTest.*:TextSearchAgainstReference.*:MergeCookies.*:*EngineDeepBacktracking.*'
+GTEST_FILTER=$single_threaded run_tests build-tsan 600 -L "encoding|web|regex|harvest|shell"
 
 echo "All tests passed."

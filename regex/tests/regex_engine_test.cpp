@@ -463,7 +463,10 @@ TEST(EngineHandOver, LongMatchesAndLongFailuresGiveTheBacktrackingEnginesMatches
       {u"<b>([\\s\\S]*?)<i>(.*?)</i>", u"<b>1<i>2</i>" + filler + u"<b>3" + filler + u"<i>4</i>"},
       {u"a(.*?)z", std::u16string(3000, u'a') + u"z\n" + std::u16string(3000, u'a')},
   };
-  for (const auto& [pattern, text] : cases) {
+  for (const auto& pattern_and_text : cases) {
+    // Named, not bound: clang 14 cannot capture a structured binding in a lambda.
+    const std::u16string& pattern = pattern_and_text.first;
+    const std::u16string& text = pattern_and_text.second;
     const auto found = [&](RegexEngine::EngineChoice choice) {
       RegexEngine engine;
       engine.SetPattern(pattern);

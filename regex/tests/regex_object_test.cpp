@@ -243,7 +243,8 @@ TEST(RegexObjectLifecycle, ThreadSetUpStaysBalancedThroughCopiesAndAssignment) {
       RegexObject copy(original);
       RegexObject assigned;
       assigned = copy;
-      assigned = assigned;
+      RegexObject& same = assigned;  // through a reference: self-assignment on purpose
+      assigned = same;
       EXPECT_EQ(EngineThreadSetUpCount(), before + 3);
     }
     EXPECT_EQ(EngineThreadSetUpCount(), before + 1);
