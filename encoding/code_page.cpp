@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "encoding/code_page.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
 #include <utility>
@@ -18,6 +19,27 @@ Text CutAtFirstZero(std::string bytes) {
   return bytes;
 }
 
+// Texts up to this size are converted in one go: a page of a few megabytes held twice over is
+// nothing, and the pieces below cost a copy of what is left each time.
+constexpr std::size_t kWholeConversionBytes = std::size_t{4} << 20;
+
+// Each piece is this share of what is left: what is left is copied once a piece is converted, so
+// the peak is the units so far, the text and the copy: at most (2 + 1/8) times an ASCII text's
+// size, for seven copies of it in all.
+constexpr std::size_t kPieceShare = 8;
+
+// The first place at or after `from` where GBK decoding is between characters whichever way the
+// bytes before it were read: right after a byte below 0x40 (never a trail byte, so a character of
+// its own) that follows a byte below 0x81 (never a lead byte). npos when there is none.
+std::size_t GbkCharacterBoundaryFrom(std::string_view bytes, std::size_t from) {
+  for (std::size_t end = std::max<std::size_t>(from, 2); end <= bytes.size(); ++end) {
+    const auto last = static_cast<unsigned char>(bytes[end - 1]);
+    const auto beforeLast = static_cast<unsigned char>(bytes[end - 2]);
+    if (last < 0x40 && beforeLast < 0x81) return end;
+  }
+  return std::string_view::npos;
+}
+
 }  // namespace
 
 std::optional<std::u16string> MultiByteToUtf16(std::string_view text, int codePage) {
@@ -29,6 +51,26 @@ std::optional<std::u16string> MultiByteToUtf16(std::string_view text, int codePa
   // regular-expression engine's searched text add, so a megabyte page is not moved for it.
   units.reserve(bytes.size() + 1);
   if (!converter->Decode(bytes, units)) return std::nullopt;
+  return units;
+}
+
+std::optional<std::u16string> MoveGbkToUtf16(Text&& text) {
+  Text owned = std::move(text);
+  text.clear();
+  IcuConverter* gbk = ThreadConverterFor(kCodePageGbk);
+  if (gbk == nullptr) return std::nullopt;
+  owned.resize(UpToFirstZero(owned).size());
+  std::u16string units;
+  // Reserved, not filled: the pages that the units do not reach yet are not resident.
+  units.reserve(owned.size() + 1);
+  while (owned.size() > kWholeConversionBytes) {
+    const std::size_t end = GbkCharacterBoundaryFrom(owned, owned.size() / kPieceShare);
+    if (end == std::string_view::npos || end == owned.size()) break;
+    if (!gbk->Decode(std::string_view(owned).substr(0, end), units)) return std::nullopt;
+    Text rest(owned, end);
+    owned.swap(rest);
+  }
+  if (!gbk->Decode(owned, units)) return std::nullopt;
   return units;
 }
 

@@ -28,6 +28,11 @@ Text Utf16ToMultiByte(std::u16string_view units, int codePage);
 // GBK text to UTF-16.
 std::u16string GbkToUtf16(std::string_view text);
 
+// GBK text to UTF-16, as MultiByteToUtf16(text, kCodePageGbk) gives it, consuming `text`: a text
+// of megabytes is converted front to back and gives its bytes back as it goes, so that the text
+// and its units (twice its size for ASCII) are never both held whole. `text` is left empty.
+std::optional<std::u16string> MoveGbkToUtf16(Text&& text);
+
 // UTF-16 to GBK, joining a base character and its combining marks where GBK has the precomposed
 // character (e + U+0301 becomes one character).
 Text Utf16ToGbk(std::u16string_view units);

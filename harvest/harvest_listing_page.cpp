@@ -13,20 +13,19 @@ Text FetchText(const Text& url) { return TextFromBytes(WebRequest(url)); }
 
 namespace {
 
-// Both searches: case ignored, single line, every match, quote marker on.
-bool SearchAll(RegexObject& finder, std::string_view pattern, const Text& text) {
-  return finder.Create(Text(pattern), text, /*caseSensitive=*/false, /*multiline=*/false,
-                       /*global=*/true, /*quoteMarker=*/true);
+// Both searches: case ignored, single line, every match, quote marker on. The page is handed
+// over: the finder's wide copy of it (twice its size) replaces it as it is made.
+bool SearchAll(RegexObject& finder, std::string_view pattern, Text&& page) {
+  return finder.Create(Text(pattern), std::move(page), /*caseSensitive=*/false,
+                       /*multiline=*/false, /*global=*/true, /*quoteMarker=*/true);
 }
 
 // Group 1 of every link in the listing, in page order, exactly as the page wrote it (a link is
-// not completed against the listing's address). They are taken out at once so that neither the
-// listing nor the finder's wide copy of it (twice its size) is held while the advertisements are
-// fetched.
+// not completed against the listing's address). They are taken out at once so that the finder's
+// wide copy of the listing is not held while the advertisements are fetched.
 TextList LinkTargets(Text listing) {
   RegexObject linkFinder;
-  if (!SearchAll(linkFinder, LinkPattern, listing)) return {};
-  Text().swap(listing);
+  if (!SearchAll(linkFinder, LinkPattern, std::move(listing))) return {};
   const std::int32_t linkCount = linkFinder.MatchCount();
   TextList targets;
   targets.reserve(static_cast<std::size_t>(linkCount));
@@ -45,8 +44,7 @@ struct Contact {
 // finder's copy of it are gone when it returns, before the next page is fetched.
 Contact ContactOf(Text detailText) {
   RegexObject contactFinder;
-  SearchAll(contactFinder, ContactPattern, detailText);
-  Text().swap(detailText);
+  SearchAll(contactFinder, ContactPattern, std::move(detailText));
   return {contactFinder.SubMatchText(1, 1), contactFinder.SubMatchText(1, 2)};
 }
 

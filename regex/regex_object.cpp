@@ -53,6 +53,22 @@ RegexObject::~RegexObject() {
 bool RegexObject::Create(const Text& pattern, const Text& text, std::optional<bool> caseSensitive,
                          std::optional<bool> multiline, std::optional<bool> global,
                          std::optional<bool> quoteMarker) {
+  return Search(
+      pattern, [&text] { return SearchedEngineString(text); }, caseSensitive, multiline, global,
+      quoteMarker);
+}
+
+bool RegexObject::Create(const Text& pattern, Text&& text, std::optional<bool> caseSensitive,
+                         std::optional<bool> multiline, std::optional<bool> global,
+                         std::optional<bool> quoteMarker) {
+  return Search(
+      pattern, [&text] { return SearchedEngineString(std::move(text)); }, caseSensitive, multiline,
+      global, quoteMarker);
+}
+
+bool RegexObject::Search(const Text& pattern, const std::function<std::u16string()>& searchedText,
+                         std::optional<bool> caseSensitive, std::optional<bool> multiline,
+                         std::optional<bool> global, std::optional<bool> quoteMarker) {
   state_.reset();
   std::shared_ptr<State> state;
   try {
@@ -63,7 +79,7 @@ bool RegexObject::Create(const Text& pattern, const Text& text, std::optional<bo
     state->engine->SetGlobal(global.value_or(true));
     state->engine->SetPattern(EngineStringOfText(
         quoteMarker.value_or(false) ? WithQuoteMarkersReplaced(pattern) : pattern));
-    state->searched = std::make_shared<const std::u16string>(SearchedEngineString(text));
+    state->searched = std::make_shared<const std::u16string>(searchedText());
     state->matches = state->engine->Execute(state->searched);
   } catch (const std::bad_alloc&) {
     // A failed search, keeping what was made before it; the matches come last, so there are none.

@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 
 #include "common/text_types.h"
 
@@ -31,6 +33,12 @@ class RegexObject {
               std::optional<bool> multiline = std::nullopt,
               std::optional<bool> global = std::nullopt,
               std::optional<bool> quoteMarker = std::nullopt);
+  // The same search, consuming `text`: a page that the caller no longer needs is given back as the
+  // search's own copy of it is made, so the two are never both held whole.
+  bool Create(const Text& pattern, Text&& text, std::optional<bool> caseSensitive = std::nullopt,
+              std::optional<bool> multiline = std::nullopt,
+              std::optional<bool> global = std::nullopt,
+              std::optional<bool> quoteMarker = std::nullopt);
   Text GetPattern() const;
   Text Replace(const Text& replacement) const;
   int MatchCount() const;
@@ -40,6 +48,10 @@ class RegexObject {
 
  private:
   struct State;
+  bool Search(const Text& pattern, const std::function<std::u16string()>& searchedText,
+              std::optional<bool> caseSensitive, std::optional<bool> multiline,
+              std::optional<bool> global, std::optional<bool> quoteMarker);
+
   // The engine, the last searched text and its matches, shared by copies.
   std::shared_ptr<const State> state_;
 };

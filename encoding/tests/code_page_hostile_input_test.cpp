@@ -3,8 +3,10 @@
 // routine must give a well-formed result and agree with the two-step reference conversions.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <random>
 #include <string>
+#include <utility>
 
 #include "encoding/code_page.h"
 #include "testsupport/test_bytes.h"
@@ -158,6 +160,45 @@ TEST(HostileInputTest, MebibyteOfRandomBytesMatchesTheTwoSteps) {
   EXPECT_TRUE(oneStep == twoSteps);
   // Text is read up to its first zero byte, and the random bytes hold some.
   EXPECT_LT(oneStep.size(), bytes.find('\0') + 1);
+}
+
+// Random bytes without a zero byte, which would end the text there.
+std::string RandomBytesWithoutZero(std::mt19937& random, std::size_t size) {
+  std::string bytes = RandomBytes(random, size);
+  for (char& byte : bytes) {
+    if (byte == '\0') byte = '\x01';
+  }
+  return bytes;
+}
+
+// The consuming conversion works piece by piece on texts of megabytes; wherever it cuts, it must
+// give the units of the one-go conversion, lead and trail bytes of any kind at the cuts included.
+TEST(HostileInputTest, MoveGbkToUtf16GivesTheUnitsOfTheOneGoConversion) {
+  std::mt19937 random(7);
+  const std::size_t size = 9 * kMebibyte;  // cut in several pieces
+  std::string zeroInside = RandomBytesWithoutZero(random, size);
+  zeroInside[6 * kMebibyte + 1] = '\0';
+  const struct {
+    const char* name;
+    std::string text;
+  } cases[] = {
+      {"random bytes", RandomBytesWithoutZero(random, size)},
+      {"a Chinese page", Utf8ToAnsi(MixedPage(size * 3 / 2))},
+      {"no byte to cut after", std::string(size, 'a')},
+      {"a zero byte past the first pieces", zeroInside},
+      {"a small text", Utf8ToAnsi(MixedPage(1000))},
+      {"an empty text", ""},
+  };
+  for (const auto& testCase : cases) {
+    SCOPED_TRACE(testCase.name);
+    const std::optional<std::u16string> oneGo = MultiByteToUtf16(testCase.text, kCodePageGbk);
+    Text consumed = testCase.text;
+    const std::optional<std::u16string> pieces = MoveGbkToUtf16(std::move(consumed));
+    ASSERT_TRUE(oneGo && pieces);
+    ASSERT_EQ(oneGo->size(), pieces->size());
+    EXPECT_TRUE(*oneGo == *pieces);
+    EXPECT_TRUE(consumed.empty());
+  }
 }
 
 // Canonical ordering is quadratic in the marks on one base; a page of them must not stall.

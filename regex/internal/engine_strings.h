@@ -18,4 +18,8 @@ Text TextOfEngineString(std::u16string_view units);
 // between (a searched page is a megabyte).
 std::u16string SearchedEngineString(const Text& text);
 
+// The same, consuming `text`, which gives its bytes back as it is converted: a page and its engine
+// form (twice the page for ASCII) are never both held whole.
+std::u16string SearchedEngineString(Text&& text);
+
 }  // namespace vorlane

@@ -6,6 +6,7 @@
 #include <climits>
 #include <string>
 #include <thread>
+#include <utility>
 
 #include "testsupport/gbk_reference.h"
 
@@ -344,6 +345,34 @@ TEST(RegexObjectBadInput, OneMebibyteListingPage) {
   EXPECT_EQ(regex.MatchText(1, &position), "<a href=\"/bj/0.html?type=d&pos");
   EXPECT_EQ(position, 4);
   EXPECT_EQ(regex.SubMatchText(links + 1, 1), "");
+}
+
+// A page handed over is searched as the same page lent would be, though its engine form is made
+// piece by piece as the page gives its bytes back; the page is left empty.
+TEST(RegexObjectCreate, HandedOverPageOfMegabytesFindsWhatALentOneFinds) {
+  const Text filler = Gbk("<p>车况良好，无事故 one owner, serviced</p>\n");
+  Text page;
+  for (int link = 0; page.size() < (9u << 20); ++link) {
+    page += Gbk("<a href=\"/bj/") + std::to_string(link) + Gbk(".html?type=d&pos\">车</a>");
+    for (int line = 0; line < 1500; ++line) page += filler;  // about 64 KiB between links
+  }
+  const Text pattern = Gbk("<a href=#引号(.*?)?type=d&pos");
+  RegexObject lent;
+  ASSERT_TRUE(lent.Create(pattern, page, false, false, true, true));
+  RegexObject handedOver;
+  Text handed = page;
+  ASSERT_TRUE(handedOver.Create(pattern, std::move(handed), false, false, true, true));
+  EXPECT_TRUE(handed.empty());
+  const int count = lent.MatchCount();
+  ASSERT_GT(count, 100);
+  ASSERT_EQ(handedOver.MatchCount(), count);
+  for (int match = 1; match <= count; ++match) {
+    ASSERT_EQ(handedOver.SubMatchText(match, 1), lent.SubMatchText(match, 1)) << match;
+  }
+  int lentPosition = 0;
+  int handedOverPosition = 0;
+  EXPECT_EQ(handedOver.MatchText(count, &handedOverPosition), lent.MatchText(count, &lentPosition));
+  EXPECT_EQ(handedOverPosition, lentPosition);
 }
 
 }  // namespace
