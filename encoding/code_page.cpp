@@ -23,10 +23,11 @@ Text CutAtFirstZero(std::string bytes) {
 // nothing, and the pieces below cost a copy of what is left each time.
 constexpr std::size_t kWholeConversionBytes = std::size_t{4} << 20;
 
-// Each piece is this share of what is left: what is left is copied once a piece is converted, so
-// the peak is the units so far, the text and the copy: at most (2 + 1/8) times an ASCII text's
-// size, for seven copies of it in all.
-constexpr std::size_t kPieceShare = 8;
+// The text is cut in this many pieces of equal size. What is left is copied once a piece is
+// converted, so that the piece's bytes are given back; the peak is the units so far, the text and
+// the copy: at most (2 + 1/6) times an ASCII text's size, for two and a half copies of the text
+// in all (pieces that shrank by an equal share each time would cost more copies for the same peak).
+constexpr std::size_t kPieces = 6;
 
 // The first place at or after `from` where GBK decoding is between characters whichever way the
 // bytes before it were read: right after a byte below 0x40 (never a trail byte, so a character of
@@ -63,8 +64,9 @@ std::optional<std::u16string> MoveGbkToUtf16(Text&& text) {
   std::u16string units;
   // Reserved, not filled: the pages that the units do not reach yet are not resident.
   units.reserve(owned.size() + 1);
-  while (owned.size() > kWholeConversionBytes) {
-    const std::size_t end = GbkCharacterBoundaryFrom(owned, owned.size() / kPieceShare);
+  const std::size_t pieceSize = owned.size() / kPieces;
+  while (owned.size() > kWholeConversionBytes && owned.size() > pieceSize) {
+    const std::size_t end = GbkCharacterBoundaryFrom(owned, pieceSize);
     if (end == std::string_view::npos || end == owned.size()) break;
     if (!gbk->Decode(std::string_view(owned).substr(0, end), units)) return std::nullopt;
     Text rest(owned, end);
