@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: MIT
 #include "encoding/code_page.h"
 
-#include <algorithm>
 #include <bit>
 #include <cstring>
 #include <utility>
 
 #include "encoding/internal/gbk_composition.h"
+#include "encoding/internal/gbk_pieces.h"
 #include "encoding/internal/icu_converter.h"
 
 namespace vorlane {
@@ -17,28 +17,6 @@ namespace {
 Text CutAtFirstZero(std::string bytes) {
   bytes.resize(UpToFirstZero(bytes).size());
   return bytes;
-}
-
-// Texts up to this size are converted in one go: a page of a few megabytes held twice over is
-// nothing, and the pieces below cost a copy of what is left each time.
-constexpr std::size_t kWholeConversionBytes = std::size_t{4} << 20;
-
-// The text is cut in this many pieces of equal size. What is left is copied once a piece is
-// converted, so that the piece's bytes are given back; the peak is the units so far, the text and
-// the copy: at most (2 + 1/6) times an ASCII text's size, for two and a half copies of the text
-// in all (pieces that shrank by an equal share each time would cost more copies for the same peak).
-constexpr std::size_t kPieces = 6;
-
-// The first place at or after `from` where GBK decoding is between characters whichever way the
-// bytes before it were read: right after a byte below 0x40 (never a trail byte, so a character of
-// its own) that follows a byte below 0x81 (never a lead byte). npos when there is none.
-std::size_t GbkCharacterBoundaryFrom(std::string_view bytes, std::size_t from) {
-  for (std::size_t end = std::max<std::size_t>(from, 2); end <= bytes.size(); ++end) {
-    const auto last = static_cast<unsigned char>(bytes[end - 1]);
-    const auto beforeLast = static_cast<unsigned char>(bytes[end - 2]);
-    if (last < 0x40 && beforeLast < 0x81) return end;
-  }
-  return std::string_view::npos;
 }
 
 }  // namespace
@@ -64,15 +42,7 @@ std::optional<std::u16string> MoveGbkToUtf16(Text&& text) {
   std::u16string units;
   // Reserved, not filled: the pages that the units do not reach yet are not resident.
   units.reserve(owned.size() + 1);
-  const std::size_t pieceSize = owned.size() / kPieces;
-  while (owned.size() > kWholeConversionBytes && owned.size() > pieceSize) {
-    const std::size_t end = GbkCharacterBoundaryFrom(owned, pieceSize);
-    if (end == std::string_view::npos || end == owned.size()) break;
-    if (!gbk->Decode(std::string_view(owned).substr(0, end), units)) return std::nullopt;
-    Text rest(owned, end);
-    owned.swap(rest);
-  }
-  if (!gbk->Decode(owned, units)) return std::nullopt;
+  if (!DecodeGbkInPieces(*gbk, std::move(owned), units)) return std::nullopt;
   return units;
 }
 

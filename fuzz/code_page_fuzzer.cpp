@@ -2,13 +2,16 @@
 // The code-page conversions in every direction, with what must hold whatever the bytes: wide
 // results are well-formed UTF-16 with one terminator, GBK and UTF-8 results are well formed,
 // valid GBK and valid UTF-8 survive a round trip through UTF-16, and the one-pass UTF-8 to GBK
-// gives the bytes of its two defining steps. Input: settings (counted), a text read as GBK and as
+// gives the bytes of its two defining steps, and a consumed GBK text converted piece by piece gives
+// the units of one conversion. Input: settings (counted), a text read as GBK and as
 // UTF-8, then raw bytes read as wide text (zero bytes included).
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
 
 #include "encoding/code_page.h"
+#include "encoding/internal/gbk_pieces.h"
+#include "encoding/internal/icu_converter.h"
 #include "fuzz/encoding_checks.h"
 #include "fuzz/fuzz_check.h"
 #include "fuzz/fuzz_input.h"
@@ -62,6 +65,18 @@ void CheckFromGbk(const Text& gbk) {
     FUZZ_CHECK(backUnitByUnit == gbk);
     FUZZ_CHECK(Utf8ToAnsi(asUtf8) == gbk);
   }
+}
+
+// The consumed conversion in pieces small enough to cut even a short text many times: the units of
+// one conversion of the whole text, wherever the cuts fall.
+void CheckGbkInPieces(const Text& gbk, std::size_t pieces) {
+  IcuConverter* converter = ThreadConverterFor(kCodePageGbk);
+  FUZZ_CHECK(converter != nullptr);
+  std::u16string whole;
+  FUZZ_CHECK(converter->Decode(gbk, whole));
+  std::u16string inPieces;
+  FUZZ_CHECK(DecodeGbkInPieces(*converter, Text(gbk), inPieces, {0, pieces}));
+  FUZZ_CHECK(inPieces == whole);
 }
 
 void CheckFromUtf8(const Text& utf8) {
@@ -126,5 +141,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   CheckFromUtf8(text);
   CheckFromWide(raw);
   CheckOtherCodePage(text, raw, kOtherCodePages[dials.Below(std::size(kOtherCodePages))]);
+  // Read after the other dials, so that the saved inputs still steer those as they did.
+  CheckGbkInPieces(text, 1 + dials.Below(64));
   return 0;
 }
