@@ -20,6 +20,7 @@
 #include "bench/shell_program_site.h"
 #include "bench/site_process.h"
 #include "harvest/collection_control.h"
+#include "harvest/worker_control.h"
 #include "web/http_lifecycle.h"
 
 namespace {
@@ -67,12 +68,15 @@ class CountedRows final : public vorlane::RowHandOver {
   std::atomic<long> filled_{0};
 };
 
-// Each of three threads fetches a listing page and its 1,000 advertisements, as the workers do.
+// Each of three threads fetches a listing page and its 1,000 advertisements, as the workers do, at
+// the workers' priority.
 long BareRound(const std::string& origin, const vorlane::bench::BareCurlShare& share) {
   std::atomic<long> fetched{0};
   std::vector<std::thread> threads;
   for (int thread = 0; thread < kWorkers; ++thread) {
     threads.emplace_back([&] {
+      // Scheduled as the workers are, beside the site's server at normal priority.
+      vorlane::RunBelowNormalPriority();
       long pages = !vorlane::bench::BareCurlFetch(origin + "/list?page=0", share).empty();
       for (int id = 0; id < vorlane::bench::kSiteLinks; ++id) {
         const std::string url = origin + "/ad/" + std::to_string(id) + ".html?";

@@ -29,6 +29,7 @@
 #include "bench/shell_program_site.h"
 #include "bench/site_process.h"
 #include "harvest/collection_control.h"
+#include "harvest/worker_control.h"
 #include "shell/internal/main_window.h"
 #include "web/http_lifecycle.h"
 
@@ -201,6 +202,8 @@ void BM_BareFetchRows(benchmark::State& state) {
     std::vector<std::thread> workers;
     for (int worker = 0; worker < kWorkers; ++worker) {
       workers.emplace_back([&] {
+        // Scheduled as the workers are, beside the site's server at normal priority.
+        vorlane::RunBelowNormalPriority();
         long pages = !vorlane::bench::BareCurlFetch(site.Origin() + "/list?page=0", share).empty();
         for (int id = 0; id < kSiteLinks; ++id) {
           const std::string url = site.Origin() + "/ad/" + std::to_string(id) + ".html?";

@@ -18,17 +18,15 @@ namespace {
 // The control block of the worker running on this thread; null on any other thread.
 thread_local WorkerControl* currentWorker = nullptr;
 
-// Workers searching long pages must not starve the window's thread, which has to stay responsive
-// and to close at once: they run below the program's own priority. On Linux the nice value belongs
-// to the thread, not to the whole process.
+}  // namespace
+
+// On Linux the nice value belongs to the thread, not to the whole process.
 void RunBelowNormalPriority() {
   const auto thread = static_cast<id_t>(gettid());
   errno = 0;
   const int niceness = getpriority(PRIO_PROCESS, thread);
   if (errno == 0) setpriority(PRIO_PROCESS, thread, std::min(niceness + kWorkerNiceness, 19));
 }
-
-}  // namespace
 
 WorkerControl::WorkerControl(std::shared_ptr<WorkerClock> clock) : clock_(std::move(clock)) {}
 

@@ -78,6 +78,10 @@ class WorkerSafePointBinding {
 // How far below the program's own priority the worker threads run (nice steps).
 inline constexpr int kWorkerNiceness = 10;
 
+// Lowers the calling thread's priority by kWorkerNiceness, as every worker thread does first:
+// workers searching long pages must not starve the window's thread.
+void RunBelowNormalPriority();
+
 // Every worker thread started and not yet joined, recorded or not, so that none is left running
 // or unjoined: finished threads are reaped as new ones start, the rest at the end.
 class WorkerThreads {
