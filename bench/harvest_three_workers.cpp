@@ -20,7 +20,6 @@
 #include "bench/shell_program_site.h"
 #include "bench/site_process.h"
 #include "harvest/collection_control.h"
-#include "harvest/worker_control.h"
 #include "web/http_lifecycle.h"
 
 namespace {
@@ -68,27 +67,6 @@ class CountedRows final : public vorlane::RowHandOver {
   std::atomic<long> filled_{0};
 };
 
-// Each of three threads fetches a listing page and its 1,000 advertisements, as the workers do, at
-// the workers' priority.
-long BareRound(const std::string& origin, const vorlane::bench::BareCurlShare& share) {
-  std::atomic<long> fetched{0};
-  std::vector<std::thread> threads;
-  for (int thread = 0; thread < kWorkers; ++thread) {
-    threads.emplace_back([&] {
-      // Scheduled as the workers are, beside the site's server at normal priority.
-      vorlane::RunBelowNormalPriority();
-      long pages = !vorlane::bench::BareCurlFetch(origin + "/list?page=0", share).empty();
-      for (int id = 0; id < vorlane::bench::kSiteLinks; ++id) {
-        const std::string url = origin + "/ad/" + std::to_string(id) + ".html?";
-        pages += !vorlane::bench::BareCurlFetch(url, share).empty();
-      }
-      fetched += pages;
-    });
-  }
-  for (std::thread& thread : threads) thread.join();
-  return fetched;
-}
-
 // The workers run until `rows` more rows are in, then are paused and left to settle; the CPU of
 // the whole stretch counts, rows fetched but not yet added included.
 void WorkersRound(vorlane::CollectionControl& collection, const CountedRows& rows) {
@@ -118,7 +96,7 @@ void BM_ThreeWorkersBesideBareFetches(benchmark::State& state) {
   long barePages = 0;
   for (auto _ : state) {
     Usage start = Usage::Now();
-    barePages += BareRound(site.Origin(), share);
+    barePages += vorlane::bench::BareFetchRound(site.Origin(), share, kWorkers);
     bare.AddSince(start);
     bareRows += kRowsPerRound;
 

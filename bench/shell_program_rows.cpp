@@ -29,7 +29,6 @@
 #include "bench/shell_program_site.h"
 #include "bench/site_process.h"
 #include "harvest/collection_control.h"
-#include "harvest/worker_control.h"
 #include "shell/internal/main_window.h"
 #include "web/http_lifecycle.h"
 
@@ -192,27 +191,15 @@ void BM_ProgramRows(benchmark::State& state) {
 }
 BENCHMARK(BM_ProgramRows)->Unit(benchmark::kMillisecond)->MinTime(5.0)->UseRealTime();
 
-// Baseline: each of three threads fetches a listing page and its 1,000 advertisements.
+// Baseline: each of three threads fetches a listing page and its 1,000 advertisements, at the
+// workers' priority.
 void BM_BareFetchRows(benchmark::State& state) {
   const vorlane::bench::BareCurlShare share;
-  std::atomic<long> fetched{0};
+  long fetched = 0;
   Usage used;
   for (auto _ : state) {
     const Usage start = Usage::Now();
-    std::vector<std::thread> workers;
-    for (int worker = 0; worker < kWorkers; ++worker) {
-      workers.emplace_back([&] {
-        // Scheduled as the workers are, beside the site's server at normal priority.
-        vorlane::RunBelowNormalPriority();
-        long pages = !vorlane::bench::BareCurlFetch(site.Origin() + "/list?page=0", share).empty();
-        for (int id = 0; id < kSiteLinks; ++id) {
-          const std::string url = site.Origin() + "/ad/" + std::to_string(id) + ".html?";
-          pages += !vorlane::bench::BareCurlFetch(url, share).empty();
-        }
-        fetched += pages;
-      });
-    }
-    for (std::thread& worker : workers) worker.join();
+    fetched += vorlane::bench::BareFetchRound(site.Origin(), share, kWorkers);
     used.AddSince(start);
   }
   if (fetched != long(state.iterations()) * kWorkers * (kSiteLinks + 1)) {

@@ -1,11 +1,15 @@
 // SPDX-License-Identifier: MIT
 #include "bench/shell_program_site.h"
 
+#include <atomic>
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "bench/advertisement_page.h"
+#include "harvest/worker_control.h"
 
 namespace vorlane::bench {
 
@@ -48,6 +52,23 @@ void AddProgramSiteRoutes(test::TestHttpServer& server) {
   });
   server.RoutePrefix("/giant/",
                      [giantPage](const test::ReceivedRequest&) { return Html(*giantPage); });
+}
+
+long BareFetchRound(const std::string& origin, const BareCurlShare& share, int threads) {
+  std::atomic<long> fetched{0};
+  std::vector<std::thread> fetchers;
+  for (int thread = 0; thread < threads; ++thread) {
+    fetchers.emplace_back([&] {
+      RunBelowNormalPriority();
+      long pages = !BareCurlFetch(origin + "/list?page=0", share).empty();
+      for (int id = 0; id < kSiteLinks; ++id) {
+        pages += !BareCurlFetch(origin + "/ad/" + std::to_string(id) + ".html?", share).empty();
+      }
+      fetched += pages;
+    });
+  }
+  for (std::thread& fetcher : fetchers) fetcher.join();
+  return fetched;
 }
 
 }  // namespace vorlane::bench

@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <string>
+
+#include "bench/bare_curl_fetch.h"
 #include "testsupport/test_http_server.h"
 
 namespace vorlane::bench {
@@ -12,5 +15,11 @@ inline constexpr int kSiteLinks = 1000;
 inline constexpr int kGiantNameCharacters = 200'000;
 
 void AddProgramSiteRoutes(test::TestHttpServer& server);
+
+// The baseline beside the workers: each of `threads` threads fetches the site's first "/list"
+// page and its advertisements straight through libcurl, as a worker does, and at the workers'
+// priority, so that both are scheduled alike beside the site's server at normal priority. The
+// pages fetched, of threads * (kSiteLinks + 1).
+long BareFetchRound(const std::string& origin, const BareCurlShare& share, int threads);
 
 }  // namespace vorlane::bench

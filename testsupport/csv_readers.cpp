@@ -60,6 +60,8 @@ std::vector<std::vector<std::string>> ParseCsv(const std::string& csv) {
       field += c;
     }
   }
+  // A last line without its line feed keeps its last field.
+  if (!field.empty() || !rows.back().empty()) rows.back().push_back(field);
   if (rows.back().empty()) rows.pop_back();
   return rows;
 }

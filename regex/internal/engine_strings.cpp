@@ -7,19 +7,24 @@
 #include "encoding/code_page.h"
 
 namespace vorlane {
+namespace {
 
-std::u16string SearchedEngineString(const Text& text) {
-  std::optional<std::u16string> units = MultiByteToUtf16(text, kCodePageGbk);
+// The units with their terminator, or nothing when the conversion failed. The conversions reserve
+// the room for it: the page is not moved.
+std::u16string Terminated(std::optional<std::u16string> units) {
   if (!units) return {};
-  units->push_back(u'\0');  // the room for it is reserved: the page is not moved
+  units->push_back(u'\0');
   return std::move(*units);
 }
 
+}  // namespace
+
+std::u16string SearchedEngineString(const Text& text) {
+  return Terminated(MultiByteToUtf16(text, kCodePageGbk));
+}
+
 std::u16string SearchedEngineString(Text&& text) {
-  std::optional<std::u16string> units = MoveGbkToUtf16(std::move(text));
-  if (!units) return {};
-  units->push_back(u'\0');  // reserved as well
-  return std::move(*units);
+  return Terminated(MoveGbkToUtf16(std::move(text)));
 }
 
 std::u16string EngineStringOfText(const Text& text) { return GbkToUtf16(text); }
