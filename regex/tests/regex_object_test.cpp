@@ -348,31 +348,50 @@ TEST(RegexObjectBadInput, OneMebibyteListingPage) {
 }
 
 // A page handed over is searched as the same page lent would be, though its engine form is made
-// piece by piece as the page gives its bytes back; the page is left empty.
+// piece by piece as the page gives its bytes back; the page is left empty. Both shapes are over the
+// size from which pages are cut: one spread over lines, and one minified line of links.
 TEST(RegexObjectCreate, HandedOverPageOfMegabytesFindsWhatALentOneFinds) {
-  const Text filler = Gbk("<p>车况良好，无事故 one owner, serviced</p>\n");
-  Text page;
-  for (int link = 0; page.size() < (9u << 20); ++link) {
-    page += Gbk("<a href=\"/bj/") + std::to_string(link) + Gbk(".html?type=d&pos\">车</a>");
-    for (int line = 0; line < 1500; ++line) page += filler;  // about 64 KiB between links
-  }
+  const struct {
+    const char* name;
+    std::size_t size;
+    Text filler;  // between two links
+  } pages[] = {
+      {"spread over lines", 9u << 20,
+       [] {
+         Text lines;
+         for (int line = 0; line < 1500; ++line) {
+           lines += Gbk("<p>车况良好，无事故 one owner, serviced</p>\n");
+         }
+         return lines;  // about 64 KiB
+       }()},
+      {"one minified line", 6u << 20, Gbk("<span>车况良好</span>")},
+  };
   const Text pattern = Gbk("<a href=#引号(.*?)?type=d&pos");
-  RegexObject lent;
-  ASSERT_TRUE(lent.Create(pattern, page, false, false, true, true));
-  RegexObject handedOver;
-  Text handed = page;
-  ASSERT_TRUE(handedOver.Create(pattern, std::move(handed), false, false, true, true));
-  EXPECT_TRUE(handed.empty());
-  const int count = lent.MatchCount();
-  ASSERT_GT(count, 100);
-  ASSERT_EQ(handedOver.MatchCount(), count);
-  for (int match = 1; match <= count; ++match) {
-    ASSERT_EQ(handedOver.SubMatchText(match, 1), lent.SubMatchText(match, 1)) << match;
+  for (const auto& shape : pages) {
+    SCOPED_TRACE(shape.name);
+    Text page;
+    int links = 0;
+    while (page.size() < shape.size) {
+      page += Gbk("<a href=\"/bj/") + std::to_string(links++) + Gbk(".html?type=d&pos\">车</a>");
+      page += shape.filler;
+    }
+    RegexObject lent;
+    ASSERT_TRUE(lent.Create(pattern, page, false, false, true, true));
+    RegexObject handedOver;
+    Text handed = page;
+    ASSERT_TRUE(handedOver.Create(pattern, std::move(handed), false, false, true, true));
+    EXPECT_TRUE(handed.empty());
+    ASSERT_EQ(lent.MatchCount(), links);
+    ASSERT_EQ(handedOver.MatchCount(), links);
+    for (int match = 1; match <= links; ++match) {
+      ASSERT_EQ(handedOver.SubMatchText(match, 1), lent.SubMatchText(match, 1)) << match;
+    }
+    int lentPosition = 0;
+    int handedOverPosition = 0;
+    EXPECT_EQ(handedOver.MatchText(links, &handedOverPosition),
+              lent.MatchText(links, &lentPosition));
+    EXPECT_EQ(handedOverPosition, lentPosition);
   }
-  int lentPosition = 0;
-  int handedOverPosition = 0;
-  EXPECT_EQ(handedOver.MatchText(count, &handedOverPosition), lent.MatchText(count, &lentPosition));
-  EXPECT_EQ(handedOverPosition, lentPosition);
 }
 
 }  // namespace
