@@ -3,11 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <climits>
 #include <string>
 #include <thread>
 #include <utility>
 
+#include "regex/internal/regex_engine.h"
 #include "testsupport/gbk_reference.h"
 
 namespace vorlane {
@@ -364,9 +366,15 @@ TEST(RegexObjectCreate, HandedOverPageOfMegabytesFindsWhatALentOneFinds) {
          }
          return lines;  // about 64 KiB
        }()},
-      {"one minified line", 6u << 20, Gbk("<span>车况良好</span>")},
+      {"one minified line", 5u << 20, Gbk("<span>车况良好，无事故，定期保养</span><i>一手车</i>")},
   };
   const Text pattern = Gbk("<a href=#引号(.*?)?type=d&pos");
+  // The searches of tens of thousands of links can take longer than the time budget under the
+  // sanitizers, which would cut both short; what is compared here is the text searched, not the
+  // budget.
+  RegexEngine::SearchLimits noTimeLimit = RegexEngine::DefaultLimits();
+  noTimeLimit.budget = std::chrono::minutes(10);
+  const ScopedDefaultSearchLimits limits(noTimeLimit);
   for (const auto& shape : pages) {
     SCOPED_TRACE(shape.name);
     Text page;
