@@ -4,8 +4,10 @@
 // process so that the process's CPU time leaves the server out) and handing their rows to the
 // window's list, with no wait between listing pages.
 // - CPU per row of the whole process, beside the bare libcurl fetch of the same pages with the
-//   same transfer settings on three threads, and beside the same workers handing their rows to
-//   nothing (what the window adds).
+//   same transfer settings on three threads, beside those bare fetches each handing a row to a
+//   plain deque on another thread and waiting until it is there (the least a synchronous
+//   hand-over adds), and beside the same workers handing their rows to nothing (what the window
+//   adds).
 // - Window-thread CPU per row with 200,000-character contact names, beside the same with short
 //   names.
 // - How late an event posted to the window's thread runs while rows arrive at full speed, beside
@@ -26,6 +28,7 @@
 #include <vector>
 
 #include "bench/bare_curl_fetch.h"
+#include "bench/bare_row_hand_over.h"
 #include "bench/shell_program_site.h"
 #include "bench/site_process.h"
 #include "harvest/collection_control.h"
@@ -78,6 +81,7 @@ struct Usage {
 // Figures kept for the summary printed at the end.
 Usage programPerRow;
 Usage barePerRow;
+Usage bareHandOverPerRow;
 Usage workersAlonePerRow;
 Usage giantPerRow;
 struct Lateness {
@@ -209,6 +213,36 @@ void BM_BareFetchRows(benchmark::State& state) {
 }
 BENCHMARK(BM_BareFetchRows)->Unit(benchmark::kMillisecond)->MinTime(5.0)->UseRealTime();
 
+// Baseline: the same bare fetches, each advertisement followed by a row handed to the
+// benchmark's thread, which puts it at the top of a deque while the fetching thread waits.
+void BM_BareFetchHandOverRows(benchmark::State& state) {
+  const vorlane::bench::BareCurlShare share;
+  vorlane::bench::BareRowHandOver rows;
+  const auto handRow = [&rows] { rows.Hand({"", "王先生", "13800138000"}); };
+  long fetched = 0;
+  Usage used;
+  for (auto _ : state) {
+    const Usage start = Usage::Now();
+    const std::size_t rowsBefore = rows.RowCount();
+    std::thread round([&] {
+      fetched += vorlane::bench::BareFetchRound(site.Origin(), share, kWorkers, handRow);
+      rows.Close();
+    });
+    rows.TakeUntilClosed();
+    round.join();
+    used.AddSince(start);
+    if (rows.RowCount() - rowsBefore != std::size_t(kWorkers) * kSiteLinks) {
+      state.SkipWithError("rows not taken");
+    }
+  }
+  if (fetched != long(state.iterations()) * kWorkers * (kSiteLinks + 1)) {
+    state.SkipWithError("pages not fetched");
+  }
+  ReportPerRow(state, used, double(state.iterations()) * kWorkers * kSiteLinks,
+               bareHandOverPerRow);
+}
+BENCHMARK(BM_BareFetchHandOverRows)->Unit(benchmark::kMillisecond)->MinTime(5.0)->UseRealTime();
+
 // The same workers without a window: their rows are counted and dropped.
 class CountedRows final : public vorlane::RowHandOver {
  public:
@@ -320,17 +354,21 @@ void BM_Summary(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(programPerRow);
   const auto ratio = [](double part, double whole) { return whole > 0 ? part / whole : 0.0; };
   std::printf(
-      "Process CPU per row: program %.1f us, bare fetch %.1f us, ratio %.2f (goal <= 1.5); "
-      "workers without a window %.1f us, ratio %.2f\n"
+      "Process CPU per row: program %.1f us, bare fetch %.1f us, ratio %.2f (goal <= 1.25); "
+      "bare fetch with a synchronous hand-over %.1f us, ratio %.2f; workers without a window "
+      "%.1f us, ratio %.2f (goal <= 1.1)\n"
       "Window-thread CPU per row: 200,000-character names %.1f us, short names %.1f us "
-      "(goal <= 2000 us)\n"
+      "(goal <= 2000 us); taking thread of the bare hand-over %.1f us\n"
       "Window event lateness p50/p99/max: rows arriving %.2f/%.2f/%.2f ms, idle "
       "%.2f/%.2f/%.2f ms (goal p99 <= 6 ms)\n",
       programPerRow.processCpu * 1e6, barePerRow.processCpu * 1e6,
-      ratio(programPerRow.processCpu, barePerRow.processCpu), workersAlonePerRow.processCpu * 1e6,
+      ratio(programPerRow.processCpu, barePerRow.processCpu),
+      bareHandOverPerRow.processCpu * 1e6,
+      ratio(programPerRow.processCpu, bareHandOverPerRow.processCpu),
+      workersAlonePerRow.processCpu * 1e6,
       ratio(workersAlonePerRow.processCpu, barePerRow.processCpu), giantPerRow.windowCpu * 1e6,
-      programPerRow.windowCpu * 1e6, busyLateness.p50, busyLateness.p99, busyLateness.max,
-      idleLateness.p50, idleLateness.p99, idleLateness.max);
+      programPerRow.windowCpu * 1e6, bareHandOverPerRow.windowCpu * 1e6, busyLateness.p50,
+      busyLateness.p99, busyLateness.max, idleLateness.p50, idleLateness.p99, idleLateness.max);
 }
 BENCHMARK(BM_Summary)->Iterations(1);
 

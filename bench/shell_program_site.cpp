@@ -54,7 +54,8 @@ void AddProgramSiteRoutes(test::TestHttpServer& server) {
                      [giantPage](const test::ReceivedRequest&) { return Html(*giantPage); });
 }
 
-long BareFetchRound(const std::string& origin, const BareCurlShare& share, int threads) {
+long BareFetchRound(const std::string& origin, const BareCurlShare& share, int threads,
+                    const std::function<void()>& afterAdvertisement) {
   std::atomic<long> fetched{0};
   std::vector<std::thread> fetchers;
   for (int thread = 0; thread < threads; ++thread) {
@@ -63,6 +64,7 @@ long BareFetchRound(const std::string& origin, const BareCurlShare& share, int t
       long pages = !BareCurlFetch(origin + "/list?page=0", share).empty();
       for (int id = 0; id < kSiteLinks; ++id) {
         pages += !BareCurlFetch(origin + "/ad/" + std::to_string(id) + ".html?", share).empty();
+        if (afterAdvertisement) afterAdvertisement();
       }
       fetched += pages;
     });

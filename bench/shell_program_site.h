@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "bench/bare_curl_fetch.h"
@@ -19,7 +20,9 @@ void AddProgramSiteRoutes(test::TestHttpServer& server);
 // The baseline beside the workers: each of `threads` threads fetches the site's first "/list"
 // page and its advertisements straight through libcurl, as a worker does, and at the workers'
 // priority, so that both are scheduled alike beside the site's server at normal priority. The
-// pages fetched, of threads * (kSiteLinks + 1).
-long BareFetchRound(const std::string& origin, const BareCurlShare& share, int threads);
+// pages fetched, of threads * (kSiteLinks + 1). `afterAdvertisement`, when given, runs on the
+// fetching thread after each advertisement, where a worker hands over its row.
+long BareFetchRound(const std::string& origin, const BareCurlShare& share, int threads,
+                    const std::function<void()>& afterAdvertisement = {});
 
 }  // namespace vorlane::bench
