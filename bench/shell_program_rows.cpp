@@ -238,8 +238,7 @@ void BM_BareFetchHandOverRows(benchmark::State& state) {
   if (fetched != long(state.iterations()) * kWorkers * (kSiteLinks + 1)) {
     state.SkipWithError("pages not fetched");
   }
-  ReportPerRow(state, used, double(state.iterations()) * kWorkers * kSiteLinks,
-               bareHandOverPerRow);
+  ReportPerRow(state, used, double(state.iterations()) * kWorkers * kSiteLinks, bareHandOverPerRow);
 }
 BENCHMARK(BM_BareFetchHandOverRows)->Unit(benchmark::kMillisecond)->MinTime(5.0)->UseRealTime();
 
@@ -362,8 +361,7 @@ void BM_Summary(benchmark::State& state) {
       "Window event lateness p50/p99/max: rows arriving %.2f/%.2f/%.2f ms, idle "
       "%.2f/%.2f/%.2f ms (goal p99 <= 6 ms)\n",
       programPerRow.processCpu * 1e6, barePerRow.processCpu * 1e6,
-      ratio(programPerRow.processCpu, barePerRow.processCpu),
-      bareHandOverPerRow.processCpu * 1e6,
+      ratio(programPerRow.processCpu, barePerRow.processCpu), bareHandOverPerRow.processCpu * 1e6,
       ratio(programPerRow.processCpu, bareHandOverPerRow.processCpu),
       workersAlonePerRow.processCpu * 1e6,
       ratio(workersAlonePerRow.processCpu, barePerRow.processCpu), giantPerRow.windowCpu * 1e6,
