@@ -1,10 +1,11 @@
 # The result list: rows inserted at the top through the result-list operations, beside
 # QTableWidget::insertRow(0); one painted frame of the list with short and giant cells, beside a
-# QTableWidget with the same cells; rows handed from threads to the window, beside a bare
-# condition-variable round trip.
+# QTableWidget with the same cells; rows handed from threads to the window, beside the same rows
+# handed to a plain deque through bare condition variables.
 add_executable(shell_bench ${CMAKE_CURRENT_SOURCE_DIR}/shell_result_list.cpp
                            ${CMAKE_CURRENT_SOURCE_DIR}/shell_list_paint.cpp
                            ${CMAKE_CURRENT_SOURCE_DIR}/shell_hand_over.cpp
+                           ${CMAKE_CURRENT_SOURCE_DIR}/bare_row_hand_over.cpp
                            ${CMAKE_CURRENT_SOURCE_DIR}/offscreen_benchmark_main.cpp)
 target_link_libraries(shell_bench PRIVATE vorlane_shell_internals benchmark::benchmark)
 

@@ -1,17 +1,16 @@
 // SPDX-License-Identifier: MIT
 // The hand-over alone: worker threads with nothing else to do hand rows to the window's list (the
 // window shown offscreen), CPU per row of the whole process; beside the least that waiting for
-// another thread costs, a bare condition-variable round trip between two threads.
+// another thread costs, the same rows handed through a bare mutex and condition variables.
 #include <benchmark/benchmark.h>
 #include <time.h>
 
 #include <QCoreApplication>
 #include <atomic>
-#include <condition_variable>
-#include <mutex>
 #include <thread>
 #include <vector>
 
+#include "bench/bare_row_hand_over.h"
 #include "shell/internal/main_window.h"
 
 namespace {
@@ -58,47 +57,29 @@ void BM_WindowHandOver(benchmark::State& state) {
 }
 BENCHMARK(BM_WindowHandOver)->Arg(1)->Arg(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// Baseline: one thread asks, the other answers and the first waits for the answer, through a
-// mutex and two condition variables.
-void BM_BareConditionRoundTrip(benchmark::State& state) {
-  std::mutex mutex;
-  std::condition_variable asked;
-  std::condition_variable answered;
-  long question = 0;
-  long answer = 0;
-  bool stop = false;
-  std::thread answerer([&] {
-    std::unique_lock lock(mutex);
-    for (;;) {
-      asked.wait(lock, [&] { return stop || question != answer; });
-      if (stop) return;
-      answer = question;
-      lock.unlock();
-      answered.notify_one();
-      lock.lock();
-    }
-  });
+// Baseline: the same threads hand the same rows to a plain deque on the benchmark's thread, which
+// waits on a condition variable instead of running an event loop.
+void BM_BareRowHandOver(benchmark::State& state) {
+  const auto workers = int(state.range(0));
+  vorlane::bench::BareRowHandOver rows;
   double cpu = 0;
   for (auto _ : state) {
     const double started = ProcessCpuSeconds();
-    for (int row = 0; row < kRowsPerRound; ++row) {
-      std::unique_lock lock(mutex);
-      ++question;
-      lock.unlock();
-      asked.notify_one();
-      lock.lock();
-      answered.wait(lock, [&] { return answer == question; });
+    std::atomic<int> left{kRowsPerRound};
+    std::atomic<int> running{workers};
+    std::vector<std::thread> threads;
+    for (int worker = 0; worker < workers; ++worker) {
+      threads.emplace_back([&] {
+        while (left.fetch_sub(1) > 0) rows.Hand({"王先生", "王先生", "13800138000"});
+        if (running.fetch_sub(1) == 1) rows.Close();
+      });
     }
+    rows.TakeUntilClosed();
+    for (std::thread& thread : threads) thread.join();
     cpu += ProcessCpuSeconds() - started;
   }
-  {
-    std::lock_guard lock(mutex);
-    stop = true;
-  }
-  asked.notify_one();
-  answerer.join();
   ReportPerRow(state, cpu, double(state.iterations()) * kRowsPerRound);
 }
-BENCHMARK(BM_BareConditionRoundTrip)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_BareRowHandOver)->Arg(1)->Arg(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
