@@ -207,7 +207,9 @@ TEST(HostileInputTest, LongRunOfMarksIsConvertedMarkByMark) {
   for (std::size_t i = 0; i < kMebibyte / 4; ++i) units += (i % 2 == 0) ? u'\x0323' : u'\x0301';
   const Text gbk = WideToGbk(WideOf(units));
   ASSERT_EQ(gbk.size(), units.size());
-  EXPECT_EQ(gbk, "e" + std::string(units.size() - 1, '?'));
+  Text expected(units.size(), '?');
+  expected.front() = 'e';
+  EXPECT_EQ(gbk, expected);
 }
 
 }  // namespace

@@ -74,7 +74,9 @@ TEST(CompiledPatternSharing, OneEngineSwitchingSettingsBackAndForth) {
 
 TEST(CompiledPatternCacheTest, KeepsTheMostRecentlyUsedUpToItsCapacity) {
   CompiledPatternCache cache(4);
-  const auto get = [&](int i) { return cache.Get(u"p" + std::u16string(1, u'0' + i), PCRE2_UTF); };
+  const auto get = [&](int i) {
+    return cache.Get(std::u16string{u'p', char16_t(u'0' + i)}, PCRE2_UTF);
+  };
   std::vector<std::shared_ptr<const CompiledPattern>> first;
   for (int i = 0; i < 4; ++i) first.push_back(get(i));
   ASSERT_EQ(cache.Size(), 4u);
@@ -110,7 +112,7 @@ TEST(CompiledPatternCacheTest, OptionsArePartOfTheKeyAndRejectedPatternsAreNotKe
 // from the cache still holds and uses it.
 TEST(CompiledPatternCacheTest, ManyDistinctPatternsStayCorrectAndBounded) {
   std::u16string subject;
-  for (int i = 0; i < 4 * 26; ++i) subject += u"k" + std::u16string(1, u'a' + i % 26) + u"= ";
+  for (int i = 0; i < 4 * 26; ++i) subject.append({u'k', char16_t(u'a' + i % 26), u'=', u' '});
   RegexEngine early;
   early.SetGlobal(true);
   early.SetPattern(u"k(a)=");

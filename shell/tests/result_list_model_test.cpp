@@ -205,7 +205,7 @@ void ResultListModelTest::longCellShowsItsStartWithAnEllipsis_data() {
   };
   row("200,000 double-byte characters", Repeated(kGbkWang, 200'000), true);
   // A byte cut at an even place would split a character after the leading single byte.
-  row("one byte, then double-byte ones", "a" + Repeated(kGbkWang, 200'000), true);
+  row("one byte, then double-byte ones", Text("a").append(Repeated(kGbkWang, 200'000)), true);
   row("exactly as many as shown", Repeated(kGbkWang, kShown), false);
   row("one more than shown", Repeated(kGbkWang, kShown + 1), true);
   row("ASCII, euro sign and double bytes", Repeated("ab\x80" + kGbkWang, 1000), true);

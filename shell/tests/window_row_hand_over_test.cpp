@@ -20,7 +20,9 @@ namespace {
 constexpr int kWorkers = 3;
 constexpr int kRowsPerWorker = 300;
 
-Text Name(int worker, int row) { return "w" + std::to_string(worker) + "-" + std::to_string(row); }
+Text Name(int worker, int row) {
+  return Text("w").append(std::to_string(worker)).append("-").append(std::to_string(row));
+}
 Text Phone(int worker, int row) { return "tel" + std::to_string(worker * 100000 + row); }
 
 // Runs one hand-over on a thread of its own; tells whether it returned within `patience`.
