@@ -12,8 +12,8 @@ target_link_libraries(shell_bench PRIVATE vorlane_shell_internals benchmark::ben
 # The program as a whole without a screen: the real workers harvesting a local site (served from
 # a child process) into the window's list, beside the bare libcurl fetch of the same pages, beside
 # those fetches each handing a row over and waiting for it, and beside the workers without a
-# window; giant contact names; how late the window's thread runs a
-# posted event while rows arrive, beside an idle window.
+# window; giant contact names; how late the window's thread runs a posted event while rows arrive,
+# beside an idle window.
 find_package(CURL REQUIRED)
 add_executable(shell_program_bench
                ${CMAKE_CURRENT_LIST_DIR}/shell_program_rows.cpp

@@ -354,14 +354,15 @@ void BM_Summary(benchmark::State& state) {
   const auto ratio = [](double part, double whole) { return whole > 0 ? part / whole : 0.0; };
   std::printf(
       "Process CPU per row: program %.1f us, bare fetch %.1f us, ratio %.2f (goal <= 1.25); "
-      "bare fetch with a synchronous hand-over %.1f us, ratio %.2f; workers without a window "
-      "%.1f us, ratio %.2f (goal <= 1.1)\n"
+      "bare fetch with a synchronous hand-over %.1f us, %.2f of bare fetch, program over it %.2f; "
+      "workers without a window %.1f us, ratio %.2f (goal <= 1.1)\n"
       "Window-thread CPU per row: 200,000-character names %.1f us, short names %.1f us "
       "(goal <= 2000 us); taking thread of the bare hand-over %.1f us\n"
       "Window event lateness p50/p99/max: rows arriving %.2f/%.2f/%.2f ms, idle "
       "%.2f/%.2f/%.2f ms (goal p99 <= 6 ms)\n",
       programPerRow.processCpu * 1e6, barePerRow.processCpu * 1e6,
       ratio(programPerRow.processCpu, barePerRow.processCpu), bareHandOverPerRow.processCpu * 1e6,
+      ratio(bareHandOverPerRow.processCpu, barePerRow.processCpu),
       ratio(programPerRow.processCpu, bareHandOverPerRow.processCpu),
       workersAlonePerRow.processCpu * 1e6,
       ratio(workersAlonePerRow.processCpu, barePerRow.processCpu), giantPerRow.windowCpu * 1e6,
