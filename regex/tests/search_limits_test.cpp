@@ -4,6 +4,7 @@
 #include <chrono>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "encoding/code_page.h"
 #include "regex/internal/compiled_pattern.h"
@@ -24,9 +25,10 @@ const Text kLinkPattern = Gbk("<a href=#引号(.*?)?type=d&pos");
 const Text kContactPattern = Gbk(
     "<p><span>联系人：</span>(.*?)<span>[\\s\\S]*?<p><span>电话：</span><span>(.*?)</span></p>");
 
-// Searched as the harvest searches: case ignored, single line, global, quote marker on.
-bool CreateAsTheHarvest(RegexObject& regex, const Text& pattern, const Text& page) {
-  return regex.Create(pattern, page, false, false, true, true);
+// Searched as the harvest searches: case ignored, single line, global, quote marker on, and the
+// page handed over, so that its engine form is made as the harvest makes it.
+bool CreateAsTheHarvest(RegexObject& regex, const Text& pattern, Text page) {
+  return regex.Create(pattern, std::move(page), false, false, true, true);
 }
 
 std::u16string Repeated(std::u16string_view part, int times) {
