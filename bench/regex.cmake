@@ -5,6 +5,7 @@ pkg_check_modules(BENCH_PCRE2 REQUIRED IMPORTED_TARGET libpcre2-16)
 pkg_check_modules(BENCH_RE2 REQUIRED IMPORTED_TARGET re2)
 find_package(ICU REQUIRED COMPONENTS uc data)
 add_executable(regex_bench ${CMAKE_CURRENT_LIST_DIR}/regex_link_extraction.cpp
+                           ${CMAKE_CURRENT_LIST_DIR}/regex_first_search.cpp
                            ${CMAKE_CURRENT_LIST_DIR}/regex_page_shapes.cpp
                            ${CMAKE_CURRENT_LIST_DIR}/bare_regex_search.cpp
                            ${CMAKE_CURRENT_LIST_DIR}/listing_page.cpp

@@ -34,8 +34,8 @@ struct Settings {
 };
 
 void Set(RegexEngine& engine, const std::u16string& pattern, Settings settings,
-         RegexEngine::EngineChoice choice) {
-  engine.SetEngineChoice(choice);
+         EngineSetting setting) {
+  engine.SetEngineSetting(setting);
   engine.SetIgnoreCase(settings.ignoreCase);
   engine.SetMultiline(settings.multiline);
   engine.SetGlobal(settings.global);
@@ -86,22 +86,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::uint8_t options = dials.Byte();
   const Settings settings{(options & 1) != 0, (options & 2) != 0, (options & 4) == 0};
 
-  RegexEngine linearProbe;
-  Set(linearProbe, pattern, settings, RegexEngine::EngineChoice::kLinearEngineAlone);
-  if (!linearProbe.SearchesInLinearTime(*text)) return 0;  // RE2 declines: nothing to compare
   RegexEngine backtracking;
-  Set(backtracking, pattern, settings, RegexEngine::EngineChoice::kBacktrackingOnly);
-  FUZZ_CHECK(!backtracking.SearchesInLinearTime(*text));
+  Set(backtracking, pattern, settings, EngineSetting::kPcre2Only);
   const std::shared_ptr<const MatchCollection> backtrackingMatches = backtracking.Execute(text);
+  FUZZ_CHECK(backtracking.LastSearch().path == SearchPath::kPcre2Only);
   const std::optional<std::u16string> backtrackingReplaced =
       backtracking.Replace(*text, replacement);
-  // RE2 alone, and PCRE2 within its share handing over to RE2: each against PCRE2 alone.
-  for (const RegexEngine::EngineChoice choice : {RegexEngine::EngineChoice::kLinearEngineAlone,
-                                                 RegexEngine::EngineChoice::kLinearWherePossible}) {
+  // RE2 alone, and PCRE2 within its share handing over to RE2: each against PCRE2 alone, where
+  // RE2 takes the pattern.
+  for (const EngineSetting setting : {EngineSetting::kRe2Only, EngineSetting::kPcre2ThenRe2}) {
     RegexEngine linear;
-    Set(linear, pattern, settings, choice);
-    FUZZ_CHECK(linear.SearchesInLinearTime(*text));
+    Set(linear, pattern, settings, setting);
     const std::shared_ptr<const MatchCollection> linearMatches = linear.Execute(text);
+    if (linear.LastSearch().path == SearchPath::kPcre2Only) return 0;  // nothing to compare
     CheckSameMatches(linearMatches.get(), backtrackingMatches.get());
     if (settings.global == false && linearMatches) FUZZ_CHECK(linearMatches->Count() <= 1);
 

@@ -8,12 +8,12 @@
 // corpus replays of the test suite run with the program's own limits.
 #include <chrono>
 
-#include "regex/internal/regex_engine.h"
+#include "regex/internal/default_search_limits.h"
 
 extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** /*argv*/) {
-  vorlane::RegexEngine::SetDefaultLimits({.budget = std::chrono::milliseconds(50),
-                                          .memoryCap = 16 * 1024 * 1024,
-                                          .workPerAttempt = 16,
-                                          .retryWorkToStart = 256});
+  vorlane::SetDefaultSearchLimits({.budget = std::chrono::milliseconds(50),
+                                   .memoryCap = 16 * 1024 * 1024,
+                                   .workPerAttempt = 16,
+                                   .retryWorkToStart = 256});
   return 0;
 }

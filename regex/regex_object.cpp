@@ -14,15 +14,13 @@
 namespace vorlane {
 namespace {
 
-thread_local int setUpCount = 0;
+// Per-thread set-up and tear-down around each regular-expression object. The engines need
+// nothing initialised per thread; the points stay so that the lifecycle is visible: each object,
+// copies too, sets up once when made and tears down once when it goes.
+void SetUpEngineThread() {}
+void TearDownEngineThread() {}
 
 }  // namespace
-
-void SetUpEngineThread() { ++setUpCount; }
-
-void TearDownEngineThread() { --setUpCount; }
-
-int EngineThreadSetUpCount() { return setUpCount; }
 
 // What one Create made. Never changed afterwards, so copies can share it. The searched text is
 // kept once, by the matches too: its engine form, terminator included. Running out of memory

@@ -10,15 +10,6 @@
 
 namespace vorlane {
 
-// Per-thread set-up and tear-down around each regular-expression object. The engine needs
-// nothing initialised per thread here; the points stay so that the lifecycle is visible and every
-// set-up can be seen to meet its tear-down.
-void SetUpEngineThread();
-void TearDownEngineThread();
-
-// Set-ups on the calling thread not yet torn down.
-int EngineThreadSetUpCount();
-
 // A regular-expression search over GBK text, read back by 1-based match and group index. Every
 // failure comes back as an empty value. An instance belongs to the thread that made it.
 class RegexObject {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
@@ -14,6 +15,10 @@
 namespace vorlane {
 
 class MatchCollection;
+
+// Called with each match's offsets in UTF-16 units (start and end of the match, then of each
+// group; MatchCollection::kUnset for a group that took no part); returns false to stop.
+using MatchSink = std::function<bool(std::span<const std::size_t>)>;
 
 // The groups of one match, indexed from 0 (group 1 of the pattern is item 0).
 class SubMatchCollection {

@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "regex/internal/search_path.h"
+
 namespace vorlane {
 
 // The patterns compiled last, so that a worker that searches every page with the same few
@@ -19,9 +21,7 @@ template <typename Compiled,
           std::shared_ptr<const Compiled> (*Compile)(std::u16string_view, std::uint32_t)>
 class PatternCache {
  public:
-  static constexpr std::size_t kDefaultCapacity = 16;
-
-  explicit PatternCache(std::size_t capacity = kDefaultCapacity)
+  explicit PatternCache(std::size_t capacity = kPatternsKept)
       : capacity_(std::max<std::size_t>(capacity, 1)) {
     entries_.reserve(capacity_);
   }

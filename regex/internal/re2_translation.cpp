@@ -7,15 +7,12 @@
 #include <vector>
 
 #include "common/utf16.h"
+#include "regex/internal/search_path.h"
 
 namespace vorlane {
 namespace {
 
 constexpr char32_t kLastCodePoint = 0x10FFFF;
-constexpr std::size_t kMaxRe2Repeat = 1000;  // RE2 rejects larger counts
-// RE2's work per match grows with the number of groups (each search copies and sorts them):
-// patterns with more stay with the backtracking engine, whose work per match does not.
-constexpr std::size_t kMaxRe2Groups = 32;
 
 struct Range {
   char32_t lo;
@@ -31,7 +28,7 @@ constexpr Range kSpaces[] = {{'\t', '\r'}, {' ', ' '}};
 struct ClassEscape {
   std::span<const Range> set;
   bool negated = false;
-  bool word = false;  // \w \W: never case-folded by the backtracking engine, folded by RE2
+  bool word = false;  // \w \W: never case-folded by PCRE2, folded by RE2
 };
 
 std::optional<ClassEscape> ClassEscapeOf(char16_t letter) {
@@ -68,7 +65,7 @@ std::vector<Range> RangesOf(const ClassEscape& escape) {
 
 // Blocks without any letter that has another case, in both engines' tables: the folding of the
 // two can differ elsewhere (their Unicode versions, characters with several other cases), so
-// under IgnoreCase other non-ASCII characters stay with the backtracking engine.
+// under IgnoreCase other non-ASCII characters stay with PCRE2.
 constexpr Range kCaselessBlocks[] = {
     {0x2010, 0x205E},  // general punctuation
     {0x3000, 0x30FF},  // CJK symbols and punctuation, kana
@@ -138,7 +135,7 @@ void AppendClass(std::string& out, std::span<const Range> ranges, bool negated) 
 
 // One pass over the pattern. Every step either writes its construct in RE2's syntax or gives up.
 // It also works out which groups can match the empty text: a repeated one of those is left to
-// the backtracking engine, whose captures after an empty iteration RE2 does not reproduce.
+// PCRE2, whose captures after an empty iteration RE2 does not reproduce.
 class Re2Translator {
  public:
   Re2Translator(std::u16string_view pattern, bool ignoreCase, bool multiline)
@@ -326,7 +323,7 @@ class Re2Translator {
       ++at_;
       return Member{0, escape};
     }
-    // \b in a class is a backspace to the backtracking engine: left to it.
+    // \b in a class is a backspace to PCRE2: left to it.
     const std::optional<char32_t> literal = TakeCharacterEscape();
     if (!literal) return std::nullopt;
     return Member{*literal, std::nullopt};

@@ -21,7 +21,7 @@ struct Re2Translation {
 // negations, \b \B, \xHH and \uXXXX escapes, `^` and `$`, capturing and non-capturing groups,
 // alternation, greedy and lazy quantifiers. Nullopt for anything else (back references,
 // look-around, settings, letters whose case folding RE2 might see otherwise, a repeated group
-// that can match the empty text, more than a few dozen groups), which the backtracking engine
+// that can match the empty text, more than a few dozen groups), which PCRE2
 // keeps. Says nothing about
 // whether the pattern is well-formed: the caller makes sure of that first.
 std::optional<Re2Translation> TranslateForRe2(std::u16string_view pattern, bool ignoreCase,

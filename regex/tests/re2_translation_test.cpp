@@ -85,6 +85,11 @@ INSTANTIATE_TEST_SUITE_P(
         TranslationCase{"LoneSurrogate", std::u16string(1, u'\xd800'), false, false, std::nullopt}),
     [](const auto& tested) { return std::string(tested.param.name); });
 
+SearchPath PathOf(RegexEngine& engine, const std::u16string& subject) {
+  engine.Execute(subject);
+  return engine.LastSearch().path;
+}
+
 // The program's own patterns, with its own settings, run in RE2 on its pages; multiline anchors
 // do on text without carriage returns only, and nothing does on text with a lone surrogate.
 TEST(Re2TranslationInTheEngine, ProgramPatternsRunInLinearTime) {
@@ -96,15 +101,18 @@ TEST(Re2TranslationInTheEngine, ProgramPatternsRunInLinearTime) {
         std::u16string(u"<p><span>\u8054\u7cfb\u4eba\uff1a</span>(.*?)<span>[\\s\\S]*?<p><span>"
                        u"\u7535\u8bdd\uff1a</span><span>(.*?)</span></p>")}) {
     engine.SetPattern(pattern);
-    EXPECT_TRUE(engine.SearchesInLinearTime(u"<a href=\"x\">\r\n"));
-    EXPECT_FALSE(engine.SearchesInLinearTime(u"a\xd800"));
+    EXPECT_EQ(PathOf(engine, u"<a href=\"x\">\r\n"), SearchPath::kPcre2ThenRe2);
+    EXPECT_EQ(PathOf(engine, u"a\xd800"), SearchPath::kPcre2Only);
+    EXPECT_EQ(engine.LastSearch().reason, PathReason::kLoneSurrogates);
   }
   engine.SetMultiline(true);
   engine.SetPattern(u"^a$");
-  EXPECT_TRUE(engine.SearchesInLinearTime(u"a\na"));
-  EXPECT_FALSE(engine.SearchesInLinearTime(u"a\r\na"));
-  engine.SetEngineChoice(RegexEngine::EngineChoice::kBacktrackingOnly);
-  EXPECT_FALSE(engine.SearchesInLinearTime(u"a\na"));
+  EXPECT_EQ(PathOf(engine, u"a\na"), SearchPath::kPcre2ThenRe2);
+  EXPECT_EQ(PathOf(engine, u"a\r\na"), SearchPath::kPcre2Only);
+  EXPECT_EQ(engine.LastSearch().reason, PathReason::kAnchorsMeetCr);
+  engine.SetEngineSetting(EngineSetting::kPcre2Only);
+  EXPECT_EQ(PathOf(engine, u"a\na"), SearchPath::kPcre2Only);
+  EXPECT_EQ(engine.LastSearch().reason, PathReason::kSetting);
 }
 
 }  // namespace

@@ -4,9 +4,13 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
+
+#include "regex/tests/test_search_clock.h"
 
 namespace vorlane {
 namespace {
@@ -37,16 +41,6 @@ void Apply(RegexEngine& engine, std::u16string_view pattern, Settings settings) 
   engine.SetPattern(pattern);
 }
 
-std::vector<Found> AllMatches(const MatchCollection& matches) {
-  std::vector<Found> found;
-  for (int i = 0; i < matches.Count(); ++i) {
-    const std::optional<Match> match = matches.Item(i);
-    if (!match) break;
-    found.push_back({match->FirstIndex(), std::u16string(match->Value())});
-  }
-  return found;
-}
-
 struct SearchCase {
   const char* name;
   std::u16string pattern;
@@ -57,16 +51,82 @@ struct SearchCase {
 
 void PrintTo(const SearchCase& c, std::ostream* out) { *out << c.name; }
 
-class EngineSearch : public ::testing::TestWithParam<SearchCase> {};
+// Each match: where it starts, its text, then its groups' texts.
+using MatchParts = std::vector<std::pair<std::size_t, std::vector<std::u16string>>>;
 
-TEST_P(EngineSearch, FindsTheScriptingEnginesMatches) {
-  const SearchCase& c = GetParam();
+MatchParts PartsOf(const MatchCollection& matches) {
+  MatchParts parts;
+  for (int i = 0; i < matches.Count(); ++i) {
+    const Match match = *matches.Item(i);
+    std::vector<std::u16string> texts{std::u16string(match.Value())};
+    for (int g = 0; g < match.SubMatches().Count(); ++g) {
+      texts.emplace_back(*match.SubMatches().Item(g));
+    }
+    parts.emplace_back(match.FirstIndex(), std::move(texts));
+  }
+  return parts;
+}
+
+struct Searched {
+  MatchParts parts;
+  SearchReport report;
+};
+
+Searched Search(const SearchCase& c, EngineSetting setting, const SearchLimits& limits = {}) {
   RegexEngine engine;
+  engine.SetEngineSetting(setting);
+  engine.SetLimits(limits);
   Apply(engine, c.pattern, c.settings);
   const std::shared_ptr<const MatchCollection> matches = engine.Execute(c.subject);
-  ASSERT_NE(matches, nullptr);
-  const std::vector<Found> found = AllMatches(*matches);
-  EXPECT_THAT(found, ElementsAreArray(c.expected));
+  EXPECT_NE(matches, nullptr);
+  return {matches ? PartsOf(*matches) : MatchParts(), engine.LastSearch()};
+}
+
+// The limits under which PCRE2 hands over to RE2 at every place a search can: after each
+// number of start positions (so before every match and between every pair), and after a few
+// steps of the first attempt that takes more (so inside a match).
+std::vector<SearchLimits> HandOverEverywhere(std::size_t subjectSize) {
+  std::vector<SearchLimits> all;
+  for (std::size_t attempts = 0; attempts <= subjectSize + 1; ++attempts) {
+    all.push_back({.unitsPerAttempt = SIZE_MAX, .attemptsToStart = attempts});
+  }
+  for (const std::uint32_t steps : {1u, 4u, 16u, 64u}) {
+    all.push_back({.workPerAttempt = steps, .retryWorkPerUnit = 0, .retryWorkToStart = 0});
+  }
+  return all;
+}
+
+// The table of cases, each under every setting: PCRE2 only, RE2 only, and PCRE2 then RE2 with the
+// hand-over at every place. Each gives the expected matches, and the groups PCRE2 gives; where
+// RE2 takes the pattern, the hand-over must have fallen before each match.
+class EngineSearch : public ::testing::TestWithParam<SearchCase> {};
+
+TEST_P(EngineSearch, FindsTheScriptingEnginesMatchesUnderEverySetting) {
+  const SearchCase& c = GetParam();
+  const Searched pcre2 = Search(c, EngineSetting::kPcre2Only);
+  EXPECT_EQ(pcre2.report.path, SearchPath::kPcre2Only);
+  std::vector<Found> found;
+  for (const auto& [start, texts] : pcre2.parts) found.push_back({start, texts[0]});
+  ASSERT_THAT(found, ElementsAreArray(c.expected));
+
+  const Searched re2 = Search(c, EngineSetting::kRe2Only);
+  EXPECT_NE(re2.report.path, SearchPath::kPcre2ThenRe2);
+  EXPECT_EQ(re2.parts, pcre2.parts) << "RE2 only";
+
+  const bool re2Takes = re2.report.path == SearchPath::kRe2Only;
+  std::set<std::size_t> handedOverAfter;  // matches PCRE2 had found when RE2 took over
+  for (const SearchLimits& limits : HandOverEverywhere(c.subject.size())) {
+    const Searched run = Search(c, EngineSetting::kPcre2ThenRe2, limits);
+    ASSERT_EQ(run.parts, pcre2.parts)
+        << "handed over at " << run.report.handOverAt.value_or(0) << " after "
+        << limits.attemptsToStart << " attempts, " << limits.workPerAttempt << " steps";
+    EXPECT_EQ(run.report.path, re2Takes ? SearchPath::kPcre2ThenRe2 : SearchPath::kPcre2Only);
+    if (run.report.handOverAt) handedOverAfter.insert(run.report.matchesBeforeHandOver);
+  }
+  if (!re2Takes) return;
+  for (std::size_t match = 0; match < c.expected.size(); ++match) {
+    EXPECT_TRUE(handedOverAfter.contains(match)) << "no hand-over before match " << match + 1;
+  }
 }
 
 constexpr Settings kMultiline{.multiline = true};
@@ -260,11 +320,18 @@ void PrintTo(const ReplaceCase& c, std::ostream* out) { *out << c.name; }
 
 class EngineReplace : public ::testing::TestWithParam<ReplaceCase> {};
 
+constexpr EngineSetting kEverySetting[] = {EngineSetting::kPcre2ThenRe2, EngineSetting::kRe2Only,
+                                           EngineSetting::kPcre2Only};
+
 TEST_P(EngineReplace, ExpandsReferencesLikeTheScriptingEngine) {
   const ReplaceCase& c = GetParam();
-  RegexEngine engine;
-  Apply(engine, c.pattern, c.settings);
-  EXPECT_THAT(engine.Replace(c.subject, c.replacement), Optional(c.expected));
+  for (const EngineSetting setting : kEverySetting) {
+    RegexEngine engine;
+    engine.SetEngineSetting(setting);
+    Apply(engine, c.pattern, c.settings);
+    EXPECT_THAT(engine.Replace(c.subject, c.replacement), Optional(c.expected))
+        << static_cast<int>(setting);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -296,12 +363,15 @@ INSTANTIATE_TEST_SUITE_P(
 class EngineRejects : public ::testing::TestWithParam<std::u16string> {};
 
 TEST_P(EngineRejects, MalformedPatternFailsExecuteAndReplace) {
-  for (const bool multiline : {false, true}) {
-    RegexEngine engine;
-    Apply(engine, GetParam(), {.multiline = multiline});
-    EXPECT_EQ(engine.Execute(u"ab(c"), nullptr);
-    EXPECT_EQ(engine.Replace(u"ab(c", u"x"), std::nullopt);
-    EXPECT_EQ(engine.Pattern(), GetParam());
+  for (const EngineSetting setting : kEverySetting) {
+    for (const bool multiline : {false, true}) {
+      RegexEngine engine;
+      engine.SetEngineSetting(setting);
+      Apply(engine, GetParam(), {.multiline = multiline});
+      EXPECT_EQ(engine.Execute(u"ab(c"), nullptr);
+      EXPECT_EQ(engine.Replace(u"ab(c", u"x"), std::nullopt);
+      EXPECT_EQ(engine.Pattern(), GetParam());
+    }
   }
 }
 
@@ -315,11 +385,10 @@ INSTANTIATE_TEST_SUITE_P(Patterns, EngineRejects,
 // nothing matches. Either way the engine is still usable afterwards.
 TEST(EngineLimits, RunawayBacktrackingStopsAtTheMatchLimitOrRunsInLinearTime) {
   const std::u16string subject = std::u16string(40, u'a') + u"b";
-  for (const auto choice : {RegexEngine::EngineChoice::kBacktrackingOnly,
-                            RegexEngine::EngineChoice::kLinearWherePossible}) {
-    const bool backtracking = choice == RegexEngine::EngineChoice::kBacktrackingOnly;
+  for (const EngineSetting setting : kEverySetting) {
+    const bool backtracking = setting == EngineSetting::kPcre2Only;
     RegexEngine engine;
-    engine.SetEngineChoice(choice);
+    engine.SetEngineSetting(setting);
     Apply(engine, u"(a+)+$", {});
     const auto matches = engine.Execute(subject);
     EXPECT_EQ(matches == nullptr, backtracking);
@@ -340,8 +409,9 @@ class EngineDeepBacktracking : public ::testing::TestWithParam<std::u16string> {
 TEST_P(EngineDeepBacktracking, StillMatchesBeyondTheJitStack) {
   RegexEngine engine;
   // The interpreter's long run is what is tested here, not the search budget, which the slow
-  // sanitizer builds would spend on it.
-  engine.SetLimits({std::chrono::seconds(60), RegexEngine::kSearchMemoryCap});
+  // sanitizer builds would spend on it: the budget's clock stands still.
+  const TestSearchClock stopped;
+  engine.SetLimits({.clock = &stopped});
   Apply(engine, u"(?:a|b)*c", {});
   const std::u16string run = std::u16string(300'000, u'a') + u"c";
   const std::u16string subject = GetParam() + run;
@@ -387,24 +457,27 @@ TEST(EngineLongMatches, GroupsAreTheBacktrackingEnginesWhicheverFindsThem) {
       u"<p><span>\u8054\u7cfb\u4eba\uff1a</span>(.*?)<span>[\\s\\S]*?<p><span>\u7535\u8bdd\uff1a"
       u"</span><span>(.*?)</span></p>";
   RegexEngine linear;
+  linear.SetEngineSetting(EngineSetting::kRe2Only);
   RegexEngine backtracking;
-  backtracking.SetEngineChoice(RegexEngine::EngineChoice::kBacktrackingOnly);
+  backtracking.SetEngineSetting(EngineSetting::kPcre2Only);
   for (RegexEngine* engine : {&linear, &backtracking}) {
     Apply(*engine, contact, {.ignoreCase = true});
   }
-  ASSERT_TRUE(linear.SearchesInLinearTime(page));
   const std::vector<Found> expected = MatchesAndGroups(backtracking, page);
   ASSERT_EQ(expected.size(), 3u);
   EXPECT_EQ(expected[1].value, u"Wang");
   EXPECT_EQ(expected[2].value, u"138");
   EXPECT_EQ(MatchesAndGroups(linear, page), expected);
+  EXPECT_EQ(linear.LastSearch().path, SearchPath::kRe2Only);
 
   // The first alternative splits the run every way before it fails: PCRE2 stops at its work
   // limit, and RE2 finds the groups.
   const std::u16string run = u"x" + std::u16string(5000, u'a') + u"b";
+  linear.SetEngineSetting(EngineSetting::kPcre2ThenRe2);
   Apply(linear, u"(x(?:a|a)*c|x(?:a|a)*b)(\\w?)", {});
   const auto matches = linear.Execute(run);
   ASSERT_NE(matches, nullptr);
+  EXPECT_EQ(linear.LastSearch().handOverAt, std::optional<std::size_t>(0));
   ASSERT_EQ(matches->Count(), 1);
   EXPECT_EQ(matches->Item(0)->SubMatches().Item(0), std::u16string_view(run));
   EXPECT_EQ(matches->Item(0)->SubMatches().Item(1), std::u16string_view());
@@ -429,67 +502,63 @@ TEST(EngineHandOver, MatchesBeforeAndAfterTheHandOverAreCompleteAndInOrder) {
     page += u"<a href=\"/city/" + std::u16string(3, u'x') + u"\">c</a>";
   page += u"\n";
   addLinks(20, 10);
-  const auto groupsOf = [&](RegexEngine::EngineChoice choice) {
+  const auto groupsOf = [&](EngineSetting setting) {
     RegexEngine engine;
     engine.SetPattern(u"<a href=\"(.*?)?type=d&pos");
     engine.SetIgnoreCase(true);
     engine.SetGlobal(true);
-    engine.SetEngineChoice(choice);
+    engine.SetEngineSetting(setting);
     std::vector<std::pair<std::size_t, std::u16string>> found;
     const auto matches = engine.Execute(page);
-    if (!matches) return found;
+    if (!matches) return std::make_pair(found, engine.LastSearch());
     EXPECT_TRUE(matches->Complete());
     for (int i = 0; i < matches->Count(); ++i) {
       const Match match = *matches->Item(i);
       found.emplace_back(match.FirstIndex(), std::u16string(*match.SubMatches().Item(0)));
     }
-    return found;
+    return std::make_pair(found, engine.LastSearch());
   };
-  const auto hybrid = groupsOf(RegexEngine::EngineChoice::kLinearWherePossible);
-  ASSERT_EQ(hybrid.size(), links.size());
-  for (std::size_t i = 0; i < links.size(); ++i) EXPECT_EQ(hybrid[i].second, links[i]) << i;
-  EXPECT_EQ(hybrid, groupsOf(RegexEngine::EngineChoice::kBacktrackingOnly));
+  const auto [handedOver, report] = groupsOf(EngineSetting::kPcre2ThenRe2);
+  // PCRE2 found the first twenty links and spent its share in the footer.
+  ASSERT_TRUE(report.handOverAt.has_value());
+  EXPECT_EQ(report.matchesBeforeHandOver, 20u);
+  EXPECT_GT(*report.handOverAt, handedOver[19].first);
+  EXPECT_LT(*report.handOverAt, handedOver[20].first);
+  ASSERT_EQ(handedOver.size(), links.size());
+  for (std::size_t i = 0; i < links.size(); ++i) EXPECT_EQ(handedOver[i].second, links[i]) << i;
+  EXPECT_EQ(handedOver, groupsOf(EngineSetting::kPcre2Only).first);
 }
 
-// Shapes where PCRE2's attempts run over their share: a match far longer than the share (kept
-// by the attempt tried again alone), failing long attempts between matches, and both at the
-// start, middle and end of a text; whichever engine ends the search, the matches are those of
-// the backtracking engine alone.
-TEST(EngineHandOver, LongMatchesAndLongFailuresGiveTheBacktrackingEnginesMatches) {
+// Shapes where PCRE2's attempts run over their share: a match far longer than the share, failing
+// long attempts between matches, and both at the start, middle and end of a text. With its
+// retries, PCRE2 keeps each of these searches; without them, RE2 takes the first three over (in
+// the last, PCRE2 sees that no "z" follows the first match and makes no attempt). Whichever
+// engine ends the search, the matches are those of PCRE2 alone.
+TEST(EngineHandOver, LongMatchesAndLongFailuresGivePcre2sMatches) {
   const std::u16string filler(20000, u'x');
-  const std::vector<std::pair<std::u16string, std::u16string>> cases = {
-      {u"<b>(.*?)</b>", u"<b>" + filler + u"</b><b>short</b>"},
-      {u"<b>(.*?)</b>", u"<b>a</b><b>" + filler + u"\n<b>" + filler + u"</b><b>c</b>"},
-      {u"<b>([\\s\\S]*?)<i>(.*?)</i>", u"<b>1<i>2</i>" + filler + u"<b>3" + filler + u"<i>4</i>"},
-      {u"a(.*?)z", std::u16string(3000, u'a') + u"z\n" + std::u16string(3000, u'a')},
+  const struct {
+    std::u16string pattern;
+    std::u16string text;
+    bool handsOverWithoutRetries;
+  } cases[] = {
+      {u"<b>(.*?)</b>", u"<b>" + filler + u"</b><b>short</b>", true},
+      {u"<b>(.*?)</b>", u"<b>a</b><b>" + filler + u"\n<b>" + filler + u"</b><b>c</b>", true},
+      {u"<b>([\\s\\S]*?)<i>(.*?)</i>", u"<b>1<i>2</i>" + filler + u"<b>3" + filler + u"<i>4</i>",
+       true},
+      {u"a(.*?)z", std::u16string(3000, u'a') + u"z\n" + std::u16string(3000, u'a'), false},
   };
-  for (const auto& pattern_and_text : cases) {
-    // Named, not bound: clang 14 cannot capture a structured binding in a lambda.
-    const std::u16string& pattern = pattern_and_text.first;
-    const std::u16string& text = pattern_and_text.second;
-    const auto found = [&](RegexEngine::EngineChoice choice) {
-      RegexEngine engine;
-      engine.SetPattern(pattern);
-      engine.SetGlobal(true);
-      engine.SetEngineChoice(choice);
-      // Per match: where it starts, then its text and its groups.
-      std::vector<std::pair<std::size_t, std::vector<std::u16string>>> parts;
-      const auto matches = engine.Execute(text);
-      if (!matches) return parts;
-      for (int i = 0; i < matches->Count(); ++i) {
-        const Match match = *matches->Item(i);
-        std::vector<std::u16string> texts{std::u16string(match.Value())};
-        for (int g = 0; g < match.SubMatches().Count(); ++g) {
-          texts.emplace_back(*match.SubMatches().Item(g));
-        }
-        parts.emplace_back(match.FirstIndex(), std::move(texts));
-      }
-      return parts;
-    };
-    const auto expected = found(RegexEngine::EngineChoice::kBacktrackingOnly);
-    EXPECT_FALSE(expected.empty()) << std::string(pattern.begin(), pattern.end());
-    EXPECT_EQ(found(RegexEngine::EngineChoice::kLinearWherePossible), expected)
-        << std::string(pattern.begin(), pattern.end());
+  const SearchLimits withoutRetries{.retryWorkPerUnit = 0, .retryWorkToStart = 0};
+  for (const auto& [pattern, text, handsOverWithoutRetries] : cases) {
+    SCOPED_TRACE(std::string(pattern.begin(), pattern.end()));
+    const SearchCase searched{"", pattern, text, {}, {}};
+    const Searched expected = Search(searched, EngineSetting::kPcre2Only);
+    EXPECT_FALSE(expected.parts.empty());
+    const Searched retried = Search(searched, EngineSetting::kPcre2ThenRe2);
+    EXPECT_EQ(retried.parts, expected.parts);
+    EXPECT_EQ(retried.report.handOverAt, std::nullopt);
+    const Searched handedOver = Search(searched, EngineSetting::kPcre2ThenRe2, withoutRetries);
+    EXPECT_EQ(handedOver.parts, expected.parts);
+    EXPECT_EQ(handedOver.report.handOverAt.has_value(), handsOverWithoutRetries);
   }
 }
 

@@ -3,13 +3,12 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <climits>
 #include <string>
-#include <thread>
 #include <utility>
 
-#include "regex/internal/regex_engine.h"
+#include "regex/tests/scoped_default_search_limits.h"
+#include "regex/tests/test_search_clock.h"
 #include "testsupport/gbk_reference.h"
 
 namespace vorlane {
@@ -237,32 +236,6 @@ TEST(RegexObjectEmpty, EveryReadingBeforeAnyCreateIsEmpty) {
   EXPECT_EQ(position, -2);
 }
 
-TEST(RegexObjectLifecycle, ThreadSetUpStaysBalancedThroughCopiesAndAssignment) {
-  const int before = EngineThreadSetUpCount();
-  {
-    RegexObject original;
-    EXPECT_EQ(EngineThreadSetUpCount(), before + 1);
-    {
-      RegexObject copy(original);
-      RegexObject assigned;
-      assigned = copy;
-      RegexObject& same = assigned;  // through a reference: self-assignment on purpose
-      assigned = same;
-      EXPECT_EQ(EngineThreadSetUpCount(), before + 3);
-    }
-    EXPECT_EQ(EngineThreadSetUpCount(), before + 1);
-  }
-  EXPECT_EQ(EngineThreadSetUpCount(), before);
-
-  int onOtherThread = -1;
-  std::thread([&] {
-    RegexObject regex;
-    onOtherThread = EngineThreadSetUpCount();
-  }).join();
-  EXPECT_EQ(onOtherThread, 1);
-  EXPECT_EQ(EngineThreadSetUpCount(), before);
-}
-
 TEST(RegexObjectLifecycle, CopiesKeepTheResultsTheyWereMadeWith) {
   RegexObject original;
   ASSERT_TRUE(original.Create("(b)", "abc"));
@@ -369,12 +342,12 @@ TEST(RegexObjectCreate, HandedOverPageOfMegabytesFindsWhatALentOneFinds) {
       {"one minified line", 5u << 20, Gbk("<span>车况良好，无事故，定期保养</span><i>一手车</i>")},
   };
   const Text pattern = Gbk("<a href=#引号(.*?)?type=d&pos");
-  // The searches of tens of thousands of links can take longer than the time budget under the
-  // sanitizers, which would cut both short; what is compared here is the text searched, not the
-  // budget.
-  RegexEngine::SearchLimits noTimeLimit = RegexEngine::DefaultLimits();
-  noTimeLimit.budget = std::chrono::minutes(10);
-  const ScopedDefaultSearchLimits limits(noTimeLimit);
+  // What is compared here is the text searched, not the budget: its clock stands still, since the
+  // searches of tens of thousands of links can take longer than the budget under the sanitizers.
+  const TestSearchClock stopped;
+  SearchLimits limits = DefaultSearchLimits();
+  limits.clock = &stopped;
+  const ScopedDefaultSearchLimits stoppedClock(limits);
   for (const auto& shape : pages) {
     SCOPED_TRACE(shape.name);
     Text page;

@@ -7,15 +7,23 @@
 #include <utility>
 
 #include "encoding/code_page.h"
-#include "regex/internal/compiled_pattern.h"
+#include "regex/internal/pcre2_pattern.h"
 #include "regex/internal/regex_engine.h"
 #include "regex/regex_object.h"
+#include "regex/tests/scoped_default_search_limits.h"
+#include "regex/tests/test_search_clock.h"
 #include "testsupport/gbk_reference.h"
 
 namespace vorlane {
 namespace {
 
+using std::chrono::microseconds;
 using std::chrono::milliseconds;
+
+// A budget of 1 ms on a clock that moves 100 us at every reading: spent after about ten looks,
+// at a start position or a match, wherever the search is and however fast the build.
+constexpr milliseconds kShortBudget{1};
+constexpr microseconds kStepPerLook{100};
 
 // Test texts are written in UTF-8 and searched as GBK, as the program searches pages.
 using test::Gbk;
@@ -55,8 +63,8 @@ int CountCallout(pcre2_callout_block* /*block*/, void* count) {
 // The budget's callout must not cost the machine code: the patterns still compile for the JIT,
 // and the JIT code alone (pcre2_jit_match) calls the budget out.
 TEST_P(BudgetCallout, PatternsRunInTheJitAndCallOut) {
-  const std::shared_ptr<const CompiledPattern> compiled =
-      CompilePattern(GetParam().pattern, PCRE2_UTF | PCRE2_CASELESS);
+  const std::shared_ptr<const Pcre2Pattern> compiled =
+      CompilePcre2Pattern(GetParam().pattern, PCRE2_UTF | PCRE2_CASELESS);
   ASSERT_NE(compiled, nullptr);
   std::size_t jitSize = 0;
   ASSERT_EQ(pcre2_pattern_info(compiled->code.get(), PCRE2_INFO_JITSIZE, &jitSize), 0);
@@ -109,14 +117,17 @@ TEST_P(EngineBudget, SearchStopsOnceItsBudgetIsSpentAndKeepsWhatItFound) {
   const BudgetCase& c = GetParam();
   const std::u16string runsOfA = Repeated(u"aaaaaaaaaaaa!X", c.runs);
   RegexEngine engine;
-  engine.SetEngineChoice(RegexEngine::EngineChoice::kBacktrackingOnly);
+  engine.SetEngineSetting(EngineSetting::kPcre2Only);
   engine.SetGlobal(true);
   engine.SetPattern(c.pattern);
+  const TestSearchClock stopped;
+  engine.SetLimits({.clock = &stopped});
   const std::shared_ptr<const MatchCollection> withinBudget = engine.Execute(runsOfA);
   ASSERT_NE(withinBudget, nullptr);
   ASSERT_EQ(withinBudget->Count(), c.matches);
 
-  engine.SetLimits({.budget = milliseconds(1)});
+  const TestSearchClock moving(kStepPerLook);
+  engine.SetLimits({.clock = &moving, .budget = kShortBudget});
   const std::shared_ptr<const MatchCollection> cut = engine.Execute(runsOfA);
   if (cut != nullptr) {
     ASSERT_GT(cut->Count(), 0);  // a search that found nothing fails
@@ -158,15 +169,18 @@ TEST(EngineBudget, MatchesBeforeTheHostileStretchAreKept) {
 TEST(EngineDefaultLimits, ApplyToEnginesMadeAfterwards) {
   const std::u16string runsOfA = Repeated(u"aaaaaaaaaaaa!X", 1000);
   const auto search = [&](RegexEngine& engine) {
-    engine.SetEngineChoice(RegexEngine::EngineChoice::kBacktrackingOnly);
+    engine.SetEngineSetting(EngineSetting::kPcre2Only);
     engine.SetGlobal(true);
     engine.SetPattern(u"(?:a|a)*Y|X");
     const std::shared_ptr<const MatchCollection> matches = engine.Execute(runsOfA);
     return matches ? matches->Count() : 0;
   };
+  const TestSearchClock stopped;
+  const ScopedDefaultSearchLimits stoppedClock({.clock = &stopped});
   RegexEngine before;
+  const TestSearchClock moving(kStepPerLook);
   std::optional<ScopedDefaultSearchLimits> shortBudget(
-      std::in_place, RegexEngine::SearchLimits{.budget = milliseconds(1)});
+      std::in_place, SearchLimits{.clock = &moving, .budget = kShortBudget});
   RegexEngine after;
   shortBudget.reset();
   RegexEngine restored;
@@ -175,12 +189,12 @@ TEST(EngineDefaultLimits, ApplyToEnginesMadeAfterwards) {
   EXPECT_EQ(search(restored), 1000);
 }
 
-class EngineMemoryCap : public ::testing::TestWithParam<RegexEngine::EngineChoice> {};
+class EngineMemoryCap : public ::testing::TestWithParam<EngineSetting> {};
 
 // Match records stop at the cap: those within it stay, Replace fails.
 TEST_P(EngineMemoryCap, MatchRecordsBeyondTheCapAreNotKept) {
   RegexEngine engine;
-  engine.SetEngineChoice(GetParam());
+  engine.SetEngineSetting(GetParam());
   engine.SetGlobal(true);
   engine.SetPattern(u"()()()()()()()()()()");  // a record of 11 offset pairs at every position
   const std::u16string subject(1000, u'x');
@@ -199,8 +213,8 @@ TEST_P(EngineMemoryCap, MatchRecordsBeyondTheCapAreNotKept) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, EngineMemoryCap,
-                         ::testing::Values(RegexEngine::EngineChoice::kLinearWherePossible,
-                                           RegexEngine::EngineChoice::kBacktrackingOnly));
+                         ::testing::Values(EngineSetting::kPcre2ThenRe2, EngineSetting::kRe2Only,
+                                           EngineSetting::kPcre2Only));
 
 struct ReplaceCapCase {
   const char* name;
@@ -291,7 +305,7 @@ TEST(RegexObjectLimits, MatchRecordsOfManyEmptyGroupsStopAtTheCap) {
   ASSERT_TRUE(regex.Create(EmptyGroups(1500), Text(62000, 'x'), false, false, true, false));
   const int count = regex.MatchCount();
   ASSERT_GT(count, 0);
-  EXPECT_LE(count, static_cast<int>(RegexEngine::kSearchMemoryCap / sizeof(std::size_t) / 3002));
+  EXPECT_LE(count, static_cast<int>(kSearchMemoryCap / sizeof(std::size_t) / 3002));
   EXPECT_EQ(regex.SubMatchCount(), 1500);
   int position = 0;
   EXPECT_EQ(regex.SubMatchText(count, 1500, &position), "");
@@ -379,11 +393,14 @@ TEST(OneLineAdvertisementPage, ContactIsFoundWhateverFollowsASecondLabel) {
 TEST(OneLineListingPage, BacktrackingEngineKeepsTheLinksFoundBeforeItsBudget) {
   const std::u16string page = GbkToUtf16(OneLineListing(100, 3000));
   RegexEngine engine;
-  engine.SetEngineChoice(RegexEngine::EngineChoice::kBacktrackingOnly);
+  engine.SetEngineSetting(EngineSetting::kPcre2Only);
   engine.SetIgnoreCase(true);
   engine.SetGlobal(true);
   engine.SetPattern(u"<a href=\"(.*?)?type=d&pos");
-  engine.SetLimits({.budget = milliseconds(20)});
+  // About 280 looks: one at each of the 100 links' start positions and one at each link found,
+  // then a few dozen footer anchors, each of which runs on to the end of the line.
+  const TestSearchClock moving(std::chrono::nanoseconds(3500));
+  engine.SetLimits({.clock = &moving, .budget = kShortBudget});
   const std::shared_ptr<const MatchCollection> links = engine.Execute(page);
   ASSERT_NE(links, nullptr);
   ASSERT_EQ(links->Count(), 100);

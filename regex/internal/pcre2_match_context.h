@@ -1,37 +1,21 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include <chrono>
 #include <cstddef>
 
-#include "regex/internal/compiled_pattern.h"
+#include "regex/internal/pcre2_pattern.h"
+#include "regex/internal/search_budget.h"
 
 namespace vorlane {
+
+// PCRE2's match context and the callouts through which a search's limits reach inside a
+// pcre2_match call.
 
 // The calling thread's match context: the match and heap limits, and the thread's own JIT stack,
 // made on first use and freed when the thread ends. Every engine on a thread shares them, since a
 // thread runs one search at a time; an engine asks at each search, so a copy used on another thread
 // gets that thread's stack. Null when PCRE2 cannot allocate the context.
 pcre2_match_context* ThreadMatchContext();
-
-// The work one search may do, as CPU time of the thread that searches: the whole global loop of
-// one Execute or Replace draws on it, inside each engine call as well as across them. CPU time,
-// not time on the clock, so that a busy machine does not fail a search that did little.
-class SearchBudget {
- public:
-  explicit SearchBudget(std::chrono::nanoseconds cpuTime);
-
-  // Whether the whole budget has gone since construction. Asked at every start position, so it
-  // reads only a coarse clock (no system call) until that clock says the budget could be spent;
-  // only then does it read the thread's CPU clock.
-  bool Spent();
-
- private:
-  std::chrono::nanoseconds limit_;
-  std::chrono::nanoseconds cpuAtStart_;
-  std::chrono::nanoseconds nextLook_;  // on the coarse clock: no need to look before this
-  bool spent_ = false;
-};
 
 // The callout the engine places at the start of every pattern: the search goes on while its
 // budget (the callout data, a SearchBudget) lasts and ends with PCRE2_ERROR_CALLOUT once spent.

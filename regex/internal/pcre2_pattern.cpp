@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "regex/internal/compiled_pattern.h"
+#include "regex/internal/pcre2_pattern.h"
 
 #include <algorithm>
 #include <string>
@@ -75,15 +75,8 @@ Pcre2Code CompileWithBudget(std::u16string_view pattern, std::uint32_t options,
 
 }  // namespace
 
-bool Pcre2Accepts(std::u16string_view pattern, std::uint32_t options) {
-  const Pcre2CompileContext context(pcre2_compile_context_create(nullptr));
-  if (!context) return false;
-  pcre2_set_newline(context.get(), PCRE2_NEWLINE_LF);
-  return CompilesAsWritten(pattern, options, context.get());
-}
-
-std::shared_ptr<const CompiledPattern> CompilePattern(std::u16string_view pattern,
-                                                      std::uint32_t options) {
+std::shared_ptr<const Pcre2Pattern> CompilePcre2Pattern(std::u16string_view pattern,
+                                                        std::uint32_t options) {
   const Pcre2CompileContext context(pcre2_compile_context_create(nullptr));
   if (!context) return nullptr;
   pcre2_set_newline(context.get(), PCRE2_NEWLINE_LF);
@@ -93,7 +86,7 @@ std::shared_ptr<const CompiledPattern> CompilePattern(std::u16string_view patter
     rewritten = AnchorsAlsoAtCarriageReturn(pattern);
     pattern = rewritten;
   }
-  auto compiled = std::make_shared<CompiledPattern>();
+  auto compiled = std::make_shared<Pcre2Pattern>();
   compiled->code = CompileWithBudget(pattern, options, context.get());
   std::uint32_t captures = 0;
   if (!compiled->code ||

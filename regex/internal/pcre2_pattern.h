@@ -47,7 +47,7 @@ inline PCRE2_SPTR Pcre2Units(std::u16string_view text) {
 // A pattern compiled (and JIT-compiled where the JIT takes it) for the engine. Never changed once
 // made: PCRE2 lets several searches, on any threads, use one compiled pattern at once, each with
 // its own match data.
-struct CompiledPattern {
+struct Pcre2Pattern {
   Pcre2Code code;
   int groupCount = 0;
 };
@@ -57,14 +57,10 @@ struct CompiledPattern {
 // Every compiled pattern calls out (callout data: a SearchBudget) at each start position that
 // gets past its literal first characters, so that a search can be given a budget; the matches
 // are those of the pattern as written.
-std::shared_ptr<const CompiledPattern> CompilePattern(std::u16string_view pattern,
-                                                      std::uint32_t options);
-
-// Whether PCRE2 compiles `pattern` with `options` as written (the rewrites the engine makes come
-// after this check, and some of them would accept what does not compile).
-bool Pcre2Accepts(std::u16string_view pattern, std::uint32_t options);
+std::shared_ptr<const Pcre2Pattern> CompilePcre2Pattern(std::u16string_view pattern,
+                                                        std::uint32_t options);
 
 // The thread's kept PCRE2 code (and JIT code where the JIT takes it).
-using CompiledPatternCache = PatternCache<CompiledPattern, &CompilePattern>;
+using Pcre2PatternCache = PatternCache<Pcre2Pattern, &CompilePcre2Pattern>;
 
 }  // namespace vorlane

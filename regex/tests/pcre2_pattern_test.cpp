@@ -2,7 +2,7 @@
 // Compiled code is kept per thread and shared by engines: it must never be handed to an engine
 // whose settings or subject need other code, it must stay bounded, and engines and their copies
 // must search safely on several threads at once.
-#include "regex/internal/compiled_pattern.h"
+#include "regex/internal/pcre2_pattern.h"
 
 #include <gtest/gtest.h>
 
@@ -38,7 +38,7 @@ struct VariantCase {
   int expected;
 };
 
-TEST(CompiledPatternSharing, EnginesWithOtherSettingsOnOneThreadGetTheirOwnCode) {
+TEST(Pcre2PatternSharing, EnginesWithOtherSettingsOnOneThreadGetTheirOwnCode) {
   const std::u16string pattern = u"^a$";
   const std::u16string lone = std::u16string(u"A\r") + u'\xd800' + u"\na";
   const std::vector<VariantCase> cases = {
@@ -56,7 +56,7 @@ TEST(CompiledPatternSharing, EnginesWithOtherSettingsOnOneThreadGetTheirOwnCode)
   }
 }
 
-TEST(CompiledPatternSharing, OneEngineSwitchingSettingsBackAndForth) {
+TEST(Pcre2PatternSharing, OneEngineSwitchingSettingsBackAndForth) {
   RegexEngine engine;
   engine.SetGlobal(true);
   engine.SetPattern(u"B$");
@@ -72,12 +72,12 @@ TEST(CompiledPatternSharing, OneEngineSwitchingSettingsBackAndForth) {
   }
 }
 
-TEST(CompiledPatternCacheTest, KeepsTheMostRecentlyUsedUpToItsCapacity) {
-  CompiledPatternCache cache(4);
+TEST(Pcre2PatternCacheTest, KeepsTheMostRecentlyUsedUpToItsCapacity) {
+  Pcre2PatternCache cache(4);
   const auto get = [&](int i) {
     return cache.Get(std::u16string{u'p', char16_t(u'0' + i)}, PCRE2_UTF);
   };
-  std::vector<std::shared_ptr<const CompiledPattern>> first;
+  std::vector<std::shared_ptr<const Pcre2Pattern>> first;
   for (int i = 0; i < 4; ++i) first.push_back(get(i));
   ASSERT_EQ(cache.Size(), 4u);
   for (const auto& compiled : first) ASSERT_NE(compiled, nullptr);
@@ -95,8 +95,8 @@ TEST(CompiledPatternCacheTest, KeepsTheMostRecentlyUsedUpToItsCapacity) {
   EXPECT_EQ(cache.Size(), 4u);
 }
 
-TEST(CompiledPatternCacheTest, OptionsArePartOfTheKeyAndRejectedPatternsAreNotKept) {
-  CompiledPatternCache cache(4);
+TEST(Pcre2PatternCacheTest, OptionsArePartOfTheKeyAndRejectedPatternsAreNotKept) {
+  Pcre2PatternCache cache(4);
   const auto plain = cache.Get(u"a", PCRE2_UTF);
   const auto caseless = cache.Get(u"a", PCRE2_UTF | PCRE2_CASELESS);
   ASSERT_NE(plain, nullptr);
@@ -110,7 +110,7 @@ TEST(CompiledPatternCacheTest, OptionsArePartOfTheKeyAndRejectedPatternsAreNotKe
 // Many more distinct patterns than the thread keeps: each search still gets its own pattern's
 // code, the thread keeps no more than its capacity, and an engine whose code has been dropped
 // from the cache still holds and uses it.
-TEST(CompiledPatternCacheTest, ManyDistinctPatternsStayCorrectAndBounded) {
+TEST(Pcre2PatternCacheTest, ManyDistinctPatternsStayCorrectAndBounded) {
   std::u16string subject;
   for (int i = 0; i < 4 * 26; ++i) subject.append({u'k', char16_t(u'a' + i % 26), u'=', u' '});
   RegexEngine early;
@@ -118,7 +118,7 @@ TEST(CompiledPatternCacheTest, ManyDistinctPatternsStayCorrectAndBounded) {
   early.SetPattern(u"k(a)=");
   ASSERT_EQ(early.Execute(subject)->Count(), 4);
 
-  const std::size_t capacity = CompiledPatternCache::ForThisThread().Capacity();
+  const std::size_t capacity = Pcre2PatternCache::ForThisThread().Capacity();
   for (int round = 0; round < 2; ++round) {
     for (std::size_t n = 1; n <= 3 * capacity; ++n) {
       // k(a|b|...) with n letters, each of which stands in 4 of the keys.
@@ -130,7 +130,7 @@ TEST(CompiledPatternCacheTest, ManyDistinctPatternsStayCorrectAndBounded) {
       pattern += u")=";
       const int expected = 4 * static_cast<int>(std::min<std::size_t>(n, 26));
       ASSERT_EQ(CountMatches(pattern, false, false, subject), expected) << n;
-      ASSERT_LE(CompiledPatternCache::ForThisThread().Size(), capacity);
+      ASSERT_LE(Pcre2PatternCache::ForThisThread().Size(), capacity);
     }
   }
   EXPECT_EQ(early.Execute(subject)->Count(), 4);
@@ -138,7 +138,7 @@ TEST(CompiledPatternCacheTest, ManyDistinctPatternsStayCorrectAndBounded) {
 
 // Each thread keeps its own JIT stack and compiled code. Copies of one object made on this
 // thread search on others at once, deep enough to need more than the machine-stack default.
-TEST(CompiledPatternThreads, CopiesSearchOnOtherThreadsWithThoseThreadsStacks) {
+TEST(Pcre2PatternThreads, CopiesSearchOnOtherThreadsWithThoseThreadsStacks) {
   const Text deep = Text(20'000, 'a') + "c";
   RegexObject original;
   ASSERT_TRUE(original.Create("(?:a|b)*(c)", deep, false, false, true));

@@ -1,22 +1,18 @@
 // SPDX-License-Identifier: MIT
-#include "regex/internal/linear_pattern.h"
+#include "regex/internal/re2_pattern.h"
 
 #include <algorithm>
 #include <string>
 #include <vector>
 
-#include "regex/internal/compiled_pattern.h"
 #include "regex/internal/match_collection.h"
+#include "regex/internal/pcre2_match_context.h"
 #include "regex/internal/re2_translation.h"
-#include "regex/internal/search_limits.h"
+#include "regex/internal/search_path.h"
 #include "regex/internal/utf8_subject.h"
 
 namespace vorlane {
 namespace {
-
-// Memory for RE2's program and its DFA state caches. When a cache fills, RE2 starts it again and,
-// when that keeps happening, searches with a slower engine that is still linear in the text.
-constexpr std::int64_t kRe2Memory = 64 << 20;
 
 re2::RE2::Options Re2Options(bool ignoreCase) {
   re2::RE2::Options options;
@@ -27,7 +23,7 @@ re2::RE2::Options Re2Options(bool ignoreCase) {
   return options;
 }
 
-// Where the global loop goes on, as the backtracking engine's does, in UTF-8 offsets: one
+// Where the global loop goes on, as PCRE2's does, in UTF-8 offsets: one
 // character further after an empty match (a four-byte character is a whole surrogate pair).
 std::size_t NextSearchStart(std::string_view text, std::size_t searchStart, std::size_t matchStart,
                             std::size_t matchEnd) {
@@ -36,18 +32,15 @@ std::size_t NextSearchStart(std::string_view text, std::size_t searchStart, std:
   return at < text.size() ? at + Utf8Length(static_cast<unsigned char>(text[at])) : at + 1;
 }
 
-// A match longer than this (in UTF-8 bytes) RE2 gives its groups with its slowest engine, about
-// 35 ns a byte; the backtracking engine's JIT finds them ten times faster, if it can.
-constexpr std::size_t kLongMatch = 4096;
-
-// The groups of a long match that RE2 has found, from PCRE2's JIT code anchored at the match's
-// start, with a match limit in proportion to the match's length, so that the work stays linear.
+// The groups of a long match (over kLongMatch bytes) that RE2 has found, from PCRE2's JIT code
+// anchored at the match's start, with a match limit in proportion to the match's length, so that
+// the work stays linear: RE2 gives the groups of such a match with its slowest engine.
 // Both engines read the pattern alike, so PCRE2 ends where RE2 does; should it end elsewhere, or
 // reach the limit, RE2 finds the groups itself.
 class LongMatchGroups {
  public:
-  LongMatchGroups(const LinearPattern& pattern, std::u16string_view subject)
-      : code_(pattern.backtracking.get()), subject_(subject) {}
+  LongMatchGroups(const Pcre2Pattern* code, std::u16string_view subject)
+      : code_(code), subject_(subject) {}
 
   // Start and end of the match, then of each group, in UTF-16 units, into `units`.
   bool Find(std::size_t start, std::size_t end, std::span<std::size_t> units) {
@@ -57,7 +50,8 @@ class LongMatchGroups {
       matchData_.reset(pcre2_match_data_create_from_pattern(code_->code.get(), nullptr));
       if (!matchData_) return false;
     }
-    const MatchLimitInContext limit(context, kWorkPerUnit * (end - start) + kWorkToStart);
+    const MatchLimitInContext limit(context,
+                                    kLongMatchWorkPerUnit * (end - start) + kLongMatchWorkToStart);
     const int rc = pcre2_match(code_->code.get(), Pcre2Units(subject_), subject_.size(), start,
                                PCRE2_ANCHORED | PCRE2_NO_UTF_CHECK, matchData_.get(), context);
     const PCRE2_SIZE* ovector = pcre2_get_ovector_pointer(matchData_.get());
@@ -67,10 +61,7 @@ class LongMatchGroups {
   }
 
  private:
-  static constexpr std::size_t kWorkPerUnit = 16;
-  static constexpr std::size_t kWorkToStart = 100'000;
-
-  const CompiledPattern* code_;
+  const Pcre2Pattern* code_;
   std::u16string_view subject_;
   Pcre2MatchData matchData_;
 };
@@ -106,7 +97,7 @@ class MatchOffsets {
 
   // The match `whole` with its groups from `groups`; empty when those cannot be had, and then
   // nothing has moved.
-  std::span<const std::size_t> FromBacktracking(re2::StringPiece whole, LongMatchGroups& groups) {
+  std::span<const std::size_t> FromPcre2(re2::StringPiece whole, LongMatchGroups& groups) {
     const Utf16OffsetWalker before = walker_;
     bytes_[0] = static_cast<std::size_t>(whole.data() - text_.data());
     bytes_[1] = bytes_[0] + whole.size();
@@ -131,32 +122,31 @@ class MatchOffsets {
 
 }  // namespace
 
-std::shared_ptr<const LinearPattern> CompileLinearPattern(std::u16string_view pattern,
-                                                          std::uint32_t options) {
-  auto compiled = std::make_shared<LinearPattern>();
+std::shared_ptr<const Re2Pattern> CompileRe2Pattern(std::u16string_view pattern,
+                                                    std::uint32_t options) {
+  auto compiled = std::make_shared<Re2Pattern>();
   const bool ignoreCase = (options & PCRE2_CASELESS) != 0;
   const std::optional<Re2Translation> translation =
       TranslateForRe2(pattern, ignoreCase, (options & PCRE2_MULTILINE) != 0);
-  // Whatever the backtracking engine rejects is rejected by the engine, whichever would run it.
-  if (!translation || !Pcre2Accepts(pattern, options)) return compiled;
+  if (!translation) return compiled;
   auto re2 = std::make_unique<const re2::RE2>(translation->pattern, Re2Options(ignoreCase));
   if (!re2->ok()) return compiled;
   compiled->groupCount = re2->NumberOfCapturingGroups();
-  if (compiled->groupCount > 0) compiled->backtracking = CompilePattern(pattern, options);
   compiled->lineAnchors = translation->lineAnchors;
   compiled->re2 = std::move(re2);
   return compiled;
 }
 
-bool ForEachLinearMatch(const LinearPattern& pattern, std::u16string_view subject, bool global,
-                        const MatchSink& onMatch, std::size_t startUnit) {
+bool ForEachRe2Match(const Re2Pattern& pattern, const Pcre2Pattern* groupsCode,
+                     std::u16string_view subject, bool global, const MatchSink& onMatch,
+                     std::size_t startUnit) {
   // Lives for this search only; the caller keeps the UTF-16 text.
   const std::string utf8 = Utf8OfUtf16(subject);
   const re2::StringPiece text(utf8);
   const auto groups = static_cast<std::size_t>(pattern.groupCount);
   std::vector<re2::StringPiece> pieces(groups + 1);
   MatchOffsets offsets(utf8, groups);
-  LongMatchGroups longMatchGroups(pattern, subject);
+  LongMatchGroups longMatchGroups(groupsCode, subject);
   // The whole text stays RE2's context, so that anchors and word boundaries at the start read
   // what stands before it.
   std::size_t start = Utf8Size(subject.substr(0, std::min(startUnit, subject.size())));
@@ -167,7 +157,7 @@ bool ForEachLinearMatch(const LinearPattern& pattern, std::u16string_view subjec
     }
     std::span<const std::size_t> found;
     if (groups > 0 && pieces[0].size() > kLongMatch) {
-      found = offsets.FromBacktracking(pieces[0], longMatchGroups);
+      found = offsets.FromPcre2(pieces[0], longMatchGroups);
     }
     if (found.empty()) {
       if (groups > 0) {
