@@ -2,8 +2,8 @@
 // The engine's two engines held against each other: one pattern, the same settings and the same
 // text, searched by RE2 where it runs the pattern and by PCRE2 alone. Both must give the same
 // matches (count, texts, starts in UTF-16 units, group texts) and the same replaced text. Only
-// where RE2 takes the pattern is there anything to compare. A search that the backtracking
-// engine's limits cut short must still agree on the matches it kept. Input: settings (counted),
+// where RE2 takes the pattern is there anything to compare. A search that PCRE2's
+// limits cut short must still agree on the matches it kept. Input: settings (counted),
 // pattern, head, piece, replacement, zero-separated; texts in UTF-8, the head followed by the
 // piece repeated as a dial says (up to 32 KB).
 #include <algorithm>
@@ -42,32 +42,32 @@ void Set(RegexEngine& engine, const std::u16string& pattern, Settings settings,
   engine.SetPattern(pattern);
 }
 
-void CheckSameMatch(const Match& linear, const Match& backtracking) {
-  FUZZ_CHECK(linear.FirstIndex() == backtracking.FirstIndex());
-  FUZZ_CHECK(linear.Value() == backtracking.Value());
-  const SubMatchCollection linearGroups = linear.SubMatches();
-  const SubMatchCollection backtrackingGroups = backtracking.SubMatches();
-  FUZZ_CHECK(linearGroups.Count() == backtrackingGroups.Count());
-  for (int g = 0; g < linearGroups.Count(); ++g) {
-    FUZZ_CHECK(linearGroups.Item(g) == backtrackingGroups.Item(g));
+void CheckSameMatch(const Match& re2, const Match& pcre2) {
+  FUZZ_CHECK(re2.FirstIndex() == pcre2.FirstIndex());
+  FUZZ_CHECK(re2.Value() == pcre2.Value());
+  const SubMatchCollection re2Groups = re2.SubMatches();
+  const SubMatchCollection pcre2Groups = pcre2.SubMatches();
+  FUZZ_CHECK(re2Groups.Count() == pcre2Groups.Count());
+  for (int g = 0; g < re2Groups.Count(); ++g) {
+    FUZZ_CHECK(re2Groups.Item(g) == pcre2Groups.Item(g));
   }
 }
 
 // A limit stops either engine (the budget and the memory cap; PCRE2 also at its match limit),
-// keeping what it found before; the backtracking engine fails when that is nothing. Whatever both
+// keeping what it found before; PCRE2 fails when that is nothing. Whatever both
 // found must be the same, and a complete search finds everything.
-void CheckSameMatches(const MatchCollection* linear, const MatchCollection* backtracking) {
-  FUZZ_CHECK(linear != nullptr);
-  if (backtracking == nullptr) return;  // the limit came before the first match
-  const int count = std::min(linear->Count(), backtracking->Count());
-  if (linear->Complete() && backtracking->Complete()) {
-    FUZZ_CHECK(linear->Count() == backtracking->Count());
-  } else if (linear->Complete()) {
-    FUZZ_CHECK(backtracking->Count() <= linear->Count());
-  } else if (backtracking->Complete()) {
-    FUZZ_CHECK(linear->Count() <= backtracking->Count());
+void CheckSameMatches(const MatchCollection* re2, const MatchCollection* pcre2) {
+  FUZZ_CHECK(re2 != nullptr);
+  if (pcre2 == nullptr) return;  // the limit came before the first match
+  const int count = std::min(re2->Count(), pcre2->Count());
+  if (re2->Complete() && pcre2->Complete()) {
+    FUZZ_CHECK(re2->Count() == pcre2->Count());
+  } else if (re2->Complete()) {
+    FUZZ_CHECK(pcre2->Count() <= re2->Count());
+  } else if (pcre2->Complete()) {
+    FUZZ_CHECK(re2->Count() <= pcre2->Count());
   }
-  for (int i = 0; i < count; ++i) CheckSameMatch(*linear->Item(i), *backtracking->Item(i));
+  for (int i = 0; i < count; ++i) CheckSameMatch(*re2->Item(i), *pcre2->Item(i));
 }
 
 }  // namespace
@@ -86,26 +86,25 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::uint8_t options = dials.Byte();
   const Settings settings{(options & 1) != 0, (options & 2) != 0, (options & 4) == 0};
 
-  RegexEngine backtracking;
-  Set(backtracking, pattern, settings, EngineSetting::kPcre2Only);
-  const std::shared_ptr<const MatchCollection> backtrackingMatches = backtracking.Execute(text);
-  FUZZ_CHECK(backtracking.LastSearch().path == SearchPath::kPcre2Only);
-  const std::optional<std::u16string> backtrackingReplaced =
-      backtracking.Replace(*text, replacement);
+  RegexEngine pcre2Only;
+  Set(pcre2Only, pattern, settings, EngineSetting::kPcre2Only);
+  const std::shared_ptr<const MatchCollection> pcre2Matches = pcre2Only.Execute(text);
+  FUZZ_CHECK(pcre2Only.LastSearch().path == SearchPath::kPcre2Only);
+  const std::optional<std::u16string> pcre2Replaced = pcre2Only.Replace(*text, replacement);
   // RE2 alone, and PCRE2 within its share handing over to RE2: each against PCRE2 alone, where
   // RE2 takes the pattern.
   for (const EngineSetting setting : {EngineSetting::kRe2Only, EngineSetting::kPcre2ThenRe2}) {
-    RegexEngine linear;
-    Set(linear, pattern, settings, setting);
-    const std::shared_ptr<const MatchCollection> linearMatches = linear.Execute(text);
-    if (linear.LastSearch().path == SearchPath::kPcre2Only) return 0;  // nothing to compare
-    CheckSameMatches(linearMatches.get(), backtrackingMatches.get());
-    if (settings.global == false && linearMatches) FUZZ_CHECK(linearMatches->Count() <= 1);
+    RegexEngine withRe2;
+    Set(withRe2, pattern, settings, setting);
+    const std::shared_ptr<const MatchCollection> re2Matches = withRe2.Execute(text);
+    if (withRe2.LastSearch().path == SearchPath::kPcre2Only) return 0;  // nothing to compare
+    CheckSameMatches(re2Matches.get(), pcre2Matches.get());
+    if (settings.global == false && re2Matches) FUZZ_CHECK(re2Matches->Count() <= 1);
 
-    const std::optional<std::u16string> linearReplaced = linear.Replace(*text, replacement);
+    const std::optional<std::u16string> re2Replaced = withRe2.Replace(*text, replacement);
     // Only a limit fails a Replace, and each engine may meet its budget where the other does not.
-    if (linearReplaced && backtrackingReplaced) {
-      FUZZ_CHECK(*linearReplaced == *backtrackingReplaced);
+    if (re2Replaced && pcre2Replaced) {
+      FUZZ_CHECK(*re2Replaced == *pcre2Replaced);
     }
   }
   return 0;

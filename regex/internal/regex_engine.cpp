@@ -88,6 +88,10 @@ std::uint32_t RegexEngine::SyntaxOptions() const {
   return options;
 }
 
+const SearchClock& RegexEngine::BudgetClock() const {
+  return limits_.clock != nullptr ? *limits_.clock : ThreadCpuClock();
+}
+
 // Engines made afresh for every search share the compiled code of the thread's cache; what the
 // engine keeps decides only which code it asks for. PCRE2 compiles every pattern the engine
 // accepts, so its code is asked for first: what it rejects, the engine rejects.
@@ -143,7 +147,7 @@ std::optional<RegexEngine::SearchRun> RegexEngine::ForEachMatch(std::u16string_v
 RegexEngine::SearchRun RegexEngine::SearchWithPcre2Only(const Pcre2Pattern& pcre2,
                                                         std::u16string_view subject,
                                                         const MatchSink& onMatch) {
-  SearchBudget budget(limits_.budget, limits_.clock ? *limits_.clock : ThreadCpuClock());
+  SearchBudget budget(limits_.budget, BudgetClock());
   const Pcre2LoopEnd end = SearchWithPcre2(
       pcre2, subject, global_, budget,
       [&](std::span<const std::size_t> match) { return onMatch(match) && !budget.Spent(); });
@@ -156,7 +160,7 @@ RegexEngine::SearchRun RegexEngine::SearchWithRe2Only(const Re2Pattern& re2,
                                                       const Pcre2Pattern& pcre2,
                                                       std::u16string_view subject,
                                                       const MatchSink& onMatch) {
-  SearchBudget budget(limits_.budget, limits_.clock ? *limits_.clock : ThreadCpuClock());
+  SearchBudget budget(limits_.budget, BudgetClock());
   const bool complete = ForEachRe2Match(
       re2, &pcre2, subject, global_,
       [&](std::span<const std::size_t> match) { return onMatch(match) && !budget.Spent(); });
@@ -170,7 +174,7 @@ RegexEngine::SearchRun RegexEngine::SearchWithPcre2ThenRe2(const Re2Pattern& re2
                                                            const Pcre2Pattern& pcre2,
                                                            std::u16string_view subject,
                                                            const MatchSink& onMatch) {
-  SearchBudget budget(limits_.budget, limits_.clock ? *limits_.clock : ThreadCpuClock());
+  SearchBudget budget(limits_.budget, BudgetClock());
   std::size_t found = 0;
   const MatchSink budgeted = [&](std::span<const std::size_t> match) {
     ++found;

@@ -10,6 +10,7 @@
 #include "regex/internal/match_collection.h"
 #include "regex/internal/pcre2_pattern.h"
 #include "regex/internal/re2_pattern.h"
+#include "regex/internal/search_budget.h"
 #include "regex/internal/search_path.h"
 
 namespace vorlane {
@@ -67,6 +68,7 @@ class RegexEngine {
 
   void ForgetCompiled();
   std::uint32_t SyntaxOptions() const;
+  const SearchClock& BudgetClock() const;
   const Pcre2Pattern* Pcre2CodeFor(bool wellFormedText);
   const Re2Pattern* Re2Code();
   // Nullopt when the pattern does not compile.

@@ -18,7 +18,7 @@ struct TranslationCase {
   std::u16string pattern;
   bool ignoreCase;
   bool multiline;
-  std::optional<std::string> expected;  // nullopt: left to the backtracking engine
+  std::optional<std::string> expected;  // nullopt: left to PCRE2
 };
 
 void PrintTo(const TranslationCase& c, std::ostream* out) { *out << c.name; }

@@ -386,16 +386,16 @@ INSTANTIATE_TEST_SUITE_P(Patterns, EngineRejects,
 TEST(EngineLimits, RunawayBacktrackingStopsAtTheMatchLimitOrRunsInLinearTime) {
   const std::u16string subject = std::u16string(40, u'a') + u"b";
   for (const EngineSetting setting : kEverySetting) {
-    const bool backtracking = setting == EngineSetting::kPcre2Only;
+    const bool pcre2Only = setting == EngineSetting::kPcre2Only;
     RegexEngine engine;
     engine.SetEngineSetting(setting);
     Apply(engine, u"(a+)+$", {});
     const auto matches = engine.Execute(subject);
-    EXPECT_EQ(matches == nullptr, backtracking);
+    EXPECT_EQ(matches == nullptr, pcre2Only);
     if (matches) {
       EXPECT_EQ(matches->Count(), 0);
     }
-    EXPECT_EQ(engine.Replace(subject, u"x").has_value(), !backtracking);
+    EXPECT_EQ(engine.Replace(subject, u"x").has_value(), !pcre2Only);
     engine.SetPattern(u"b$");
     ASSERT_NE(engine.Execute(subject), nullptr);
     EXPECT_EQ(engine.Execute(subject)->Count(), 1);
@@ -448,36 +448,36 @@ std::vector<Found> MatchesAndGroups(RegexEngine& engine, const std::u16string& s
 
 // RE2 finds where a match of several kilobytes starts and ends; its groups come from PCRE2's JIT
 // where that can find them within a work limit in proportion to the match, from RE2 otherwise.
-// Either way they are the backtracking engine's groups.
-TEST(EngineLongMatches, GroupsAreTheBacktrackingEnginesWhicheverFindsThem) {
+// Either way they are PCRE2's groups.
+TEST(EngineLongMatches, GroupsArePcre2sWhicheverFindsThem) {
   std::u16string page = u"<P><SPAN>\u8054\u7cfb\u4eba\uff1a</SPAN>Wang<span>x</span></p>\n";
   while (page.size() < 100'000) page += u"<p><span>\u8f66\u51b5</span><span>ok</span></p>\n";
   page += u"<p><span>\u7535\u8bdd\uff1a</span><span>138</span></p>";
   const std::u16string contact =
       u"<p><span>\u8054\u7cfb\u4eba\uff1a</span>(.*?)<span>[\\s\\S]*?<p><span>\u7535\u8bdd\uff1a"
       u"</span><span>(.*?)</span></p>";
-  RegexEngine linear;
-  linear.SetEngineSetting(EngineSetting::kRe2Only);
-  RegexEngine backtracking;
-  backtracking.SetEngineSetting(EngineSetting::kPcre2Only);
-  for (RegexEngine* engine : {&linear, &backtracking}) {
+  RegexEngine re2;
+  re2.SetEngineSetting(EngineSetting::kRe2Only);
+  RegexEngine pcre2;
+  pcre2.SetEngineSetting(EngineSetting::kPcre2Only);
+  for (RegexEngine* engine : {&re2, &pcre2}) {
     Apply(*engine, contact, {.ignoreCase = true});
   }
-  const std::vector<Found> expected = MatchesAndGroups(backtracking, page);
+  const std::vector<Found> expected = MatchesAndGroups(pcre2, page);
   ASSERT_EQ(expected.size(), 3u);
   EXPECT_EQ(expected[1].value, u"Wang");
   EXPECT_EQ(expected[2].value, u"138");
-  EXPECT_EQ(MatchesAndGroups(linear, page), expected);
-  EXPECT_EQ(linear.LastSearch().path, SearchPath::kRe2Only);
+  EXPECT_EQ(MatchesAndGroups(re2, page), expected);
+  EXPECT_EQ(re2.LastSearch().path, SearchPath::kRe2Only);
 
   // The first alternative splits the run every way before it fails: PCRE2 stops at its work
   // limit, and RE2 finds the groups.
   const std::u16string run = u"x" + std::u16string(5000, u'a') + u"b";
-  linear.SetEngineSetting(EngineSetting::kPcre2ThenRe2);
-  Apply(linear, u"(x(?:a|a)*c|x(?:a|a)*b)(\\w?)", {});
-  const auto matches = linear.Execute(run);
+  re2.SetEngineSetting(EngineSetting::kPcre2ThenRe2);
+  Apply(re2, u"(x(?:a|a)*c|x(?:a|a)*b)(\\w?)", {});
+  const auto matches = re2.Execute(run);
   ASSERT_NE(matches, nullptr);
-  EXPECT_EQ(linear.LastSearch().handOverAt, std::optional<std::size_t>(0));
+  EXPECT_EQ(re2.LastSearch().handOverAt, std::optional<std::size_t>(0));
   ASSERT_EQ(matches->Count(), 1);
   EXPECT_EQ(matches->Item(0)->SubMatches().Item(0), std::u16string_view(run));
   EXPECT_EQ(matches->Item(0)->SubMatches().Item(1), std::u16string_view());
@@ -485,7 +485,7 @@ TEST(EngineLongMatches, GroupsAreTheBacktrackingEnginesWhicheverFindsThem) {
 
 // Links on a line of their own, links followed on their line by a long footer of anchors without
 // the marker (where each attempt outgrows PCRE2's share and RE2 takes over), then links again:
-// every link is found once, in order, with its group, as the backtracking engine alone finds them.
+// every link is found once, in order, with its group, as PCRE2 alone finds them.
 TEST(EngineHandOver, MatchesBeforeAndAfterTheHandOverAreCompleteAndInOrder) {
   std::u16string page;
   std::vector<std::u16string> links;

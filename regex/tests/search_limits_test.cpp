@@ -110,7 +110,7 @@ std::vector<std::size_t> Starts(const MatchCollection& matches) {
   return starts;
 }
 
-// The backtracking engine finds every match within the normal budget. With a budget far below
+// PCRE2 finds every match within the normal budget. With a budget far below
 // what the search needs (spent inside one engine call, or over a global loop of calls that are
 // each cheap) the search stops: the matches found before stay, none after; Replace fails.
 TEST_P(EngineBudget, SearchStopsOnceItsBudgetIsSpentAndKeepsWhatItFound) {
@@ -388,9 +388,9 @@ TEST(OneLineAdvertisementPage, ContactIsFoundWhateverFollowsASecondLabel) {
   }
 }
 
-// The same search through the backtracking engine, which has no other guard than its limits:
+// The same search through PCRE2 alone, which has no other guard than its limits:
 // the links before the footer come back all the same.
-TEST(OneLineListingPage, BacktrackingEngineKeepsTheLinksFoundBeforeItsBudget) {
+TEST(OneLineListingPage, Pcre2AloneKeepsTheLinksFoundBeforeItsBudget) {
   const std::u16string page = GbkToUtf16(OneLineListing(100, 3000));
   RegexEngine engine;
   engine.SetEngineSetting(EngineSetting::kPcre2Only);
