@@ -86,22 +86,27 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::uint8_t options = dials.Byte();
   const Settings settings{(options & 1) != 0, (options & 2) != 0, (options & 4) == 0};
 
+  // RE2 alone first: where it declines the pattern there is nothing to compare, and PCRE2 alone,
+  // whose search of a hostile input may take its whole budget, need not run.
+  RegexEngine re2Only;
+  Set(re2Only, pattern, settings, EngineSetting::kRe2Only);
+  const std::shared_ptr<const MatchCollection> re2OnlyMatches = re2Only.Execute(text);
+  if (re2Only.LastSearch().path == SearchPath::kPcre2Only) return 0;
   RegexEngine pcre2Only;
   Set(pcre2Only, pattern, settings, EngineSetting::kPcre2Only);
   const std::shared_ptr<const MatchCollection> pcre2Matches = pcre2Only.Execute(text);
   FUZZ_CHECK(pcre2Only.LastSearch().path == SearchPath::kPcre2Only);
   const std::optional<std::u16string> pcre2Replaced = pcre2Only.Replace(*text, replacement);
-  // RE2 alone, and PCRE2 within its share handing over to RE2: each against PCRE2 alone, where
-  // RE2 takes the pattern.
-  for (const EngineSetting setting : {EngineSetting::kRe2Only, EngineSetting::kPcre2ThenRe2}) {
-    RegexEngine withRe2;
-    Set(withRe2, pattern, settings, setting);
-    const std::shared_ptr<const MatchCollection> re2Matches = withRe2.Execute(text);
-    if (withRe2.LastSearch().path == SearchPath::kPcre2Only) return 0;  // nothing to compare
+  // RE2 alone, and PCRE2 within its share handing over to RE2: each against PCRE2 alone.
+  RegexEngine pcre2ThenRe2;
+  Set(pcre2ThenRe2, pattern, settings, EngineSetting::kPcre2ThenRe2);
+  const std::shared_ptr<const MatchCollection> handedOverMatches = pcre2ThenRe2.Execute(text);
+  FUZZ_CHECK(pcre2ThenRe2.LastSearch().path == SearchPath::kPcre2ThenRe2);
+  for (const auto& [withRe2, re2Matches] :
+       {std::pair{&re2Only, re2OnlyMatches}, std::pair{&pcre2ThenRe2, handedOverMatches}}) {
     CheckSameMatches(re2Matches.get(), pcre2Matches.get());
     if (settings.global == false && re2Matches) FUZZ_CHECK(re2Matches->Count() <= 1);
-
-    const std::optional<std::u16string> re2Replaced = withRe2.Replace(*text, replacement);
+    const std::optional<std::u16string> re2Replaced = withRe2->Replace(*text, replacement);
     // Only a limit fails a Replace, and each engine may meet its budget where the other does not.
     if (re2Replaced && pcre2Replaced) {
       FUZZ_CHECK(*re2Replaced == *pcre2Replaced);

@@ -23,44 +23,51 @@
 //   PCRE2 then RE2   yes           yes          no                PCRE2 then RE2  kRe2Takes
 //   RE2 only         yes           yes          no                RE2 only        kRe2Takes
 //
-// The program always searches with "PCRE2 then RE2": PCRE2's JIT is three to six times RE2's
-// speed on the harvest's ordinary pages (regex_bench PageShape/ListingOverLines/1MiB+2000Links,
-// its "bare PCRE2 ms" beside "bare RE2 ms"), so it runs first, within a share of work linear in
-// the text; where the share runs out, RE2 searches on from where PCRE2 would have searched next
-// (SearchReport::handOverAt). "RE2 only" and "PCRE2 only" hold the engines against each other in
-// tests, fuzzing and benchmarks.
+// The program always searches with "PCRE2 then RE2": PCRE2's JIT is the faster on the harvest's
+// ordinary pages, 2.6 ms beside RE2's 6.5 ms on a 1 MiB listing and 2.9 ms beside 19.3 ms on a
+// 1 MiB advertisement (regex_bench PageShape/ListingOverLines/1MiB+2000Links and
+// PageShape/AdvertisementOverLines/1MiB, bare PCRE2 beside bare RE2), so it runs first, within a
+// share of work linear in the text; where the share runs out, RE2 searches on from where PCRE2
+// would have searched next (SearchReport::handOverAt). "RE2 only" and "PCRE2 only" hold the
+// engines against each other in tests, fuzzing and benchmarks.
 //
 // The limits, beside the path each guards (the benchmarks are regex_bench's):
-//   PCRE2 only
-//     kSearchBudget     500 ms of the thread's CPU over one Execute or Replace, global loop
-//                       included; a 1 MiB page of the program's takes a few ms
-//                       (PageShape/ListingOverLines/1MiB+2000Links), a hostile one stops here.
-//     kMatchLimit       10,000,000 steps per pcre2_match call; PCRE2's own default.
-//     kJitStackStart,   32 KiB growing to 4 MiB of JIT stack per thread; deeper backtracking
-//     kJitStackMax      runs in the interpreter, whose heap kSearchMemoryCap bounds.
-//   PCRE2 then RE2: PCRE2's share, so that its work stays linear in the text n
-//     kWorkPerAttempt   4,096 steps per start position past the pattern's literal lead.
-//     kUnitsPerAttempt, n / 64 + 1,024 such start positions; the one-line listing with 5,000
-//     kAttemptsToStart  footer links hands over early and stays at its goal
-//                       (PageShape/OneLineListing/100Ads+5000FooterLinks).
-//     kRetryWorkPerUnit, an attempt that runs over is tried again alone with (n - start) +
-//     1,000,000 kRetryWorkToStart, / 4 steps, all retries within n + 1,000,000 steps: a contact
-//     block kRetriesToStart   spanning a page stays with PCRE2
-//     (PageShape/AdvertisementOverLines/1MiB). then RE2, with RE2 only's limits below.
-//   RE2 only (and RE2 after a hand-over)
-//     kRe2Memory        64 MiB for RE2's program and DFA caches; a full cache falls back to a
-//                       slower engine, still linear
-//                       (PageShape/OneLineAnchors/4MiB+50000WithoutMarker).
-//     kLongMatch        4,096 bytes: the groups of a longer match come from PCRE2 anchored at
-//     kLongMatchWork-   the match, within 16 steps a unit of the match + 100,000, since RE2's
-//     PerUnit, -ToStart engine for groups runs at about 35 ns a byte there; RE2's otherwise.
-//   Every path
-//     kSearchMemoryCap  256 MiB of match records, of the text Replace builds, and of PCRE2's
-//                       interpreter heap; a real page needs under a megabyte of each.
-//     kSearchBudget     also bounds what is done with each match (Replace's $` and $').
-//     kPatternsKept     16 compiled patterns per thread and engine, least recently used out.
-//     kMaxRe2Groups     32 groups at most for RE2, whose work per match grows with them;
-//     kMaxRe2Repeat     1,000, the largest count RE2 takes in {n,m}.
+//
+// PCRE2 only
+//   kSearchBudget: 500 ms of the thread's CPU over one Execute or Replace, its global loop
+//     included. A 1 MiB page of the program's takes 3 ms
+//     (PageShape/ListingOverLines/1MiB+2000Links); a hostile one stops here.
+//   kMatchLimit: 10,000,000 steps per pcre2_match call, PCRE2's own default.
+//   kJitStackStart, kJitStackMax: 32 KiB growing to 4 MiB of JIT stack per thread; deeper
+//     backtracking runs in the interpreter, whose heap kSearchMemoryCap bounds.
+//
+// PCRE2 then RE2: PCRE2's share, so that its work stays linear in the text's length n
+//   kWorkPerAttempt: 4,096 steps per start position past the pattern's literal lead.
+//   kUnitsPerAttempt, kAttemptsToStart: n / 64 + 1,024 such start positions. The one-line
+//     listing with 5,000 footer links hands over early: 2.2 ms, where PCRE2 alone takes 1.7 s
+//     (PageShape/OneLineListing/100Ads+5000FooterLinks).
+//   kRetryWorkPerUnit, kRetryWorkToStart, kRetriesToStart: an attempt that runs over is tried
+//     again alone with (n - start) + 1,000,000 / 4 steps, all retries within n + 1,000,000
+//     steps, so that a contact block spanning a 1 MiB page stays with PCRE2: 2.7 ms, where RE2
+//     alone takes 19.3 ms (PageShape/AdvertisementOverLines/1MiB).
+//   Then RE2, within the limits of RE2 only.
+//
+// RE2 only, and RE2 after a hand-over
+//   kRe2Memory: 64 MiB for RE2's program and DFA caches; a full cache falls back to a slower
+//     engine, still linear: a 4 MiB one-line page of 50,000 anchors takes 20 ms
+//     (PageShape/OneLineAnchors/4MiB+50000WithoutMarker).
+//   kLongMatch, kLongMatchWorkPerUnit, kLongMatchWorkToStart: the groups of a match longer than
+//     4,096 bytes come from PCRE2 anchored at the match, within 16 steps a unit of the match plus
+//     100,000; RE2's engine for the groups of such a match is its slowest
+//     (PageShape/AdvertisementOverLines/1MiB under RE2 alone). Beyond that work, RE2 finds them.
+//
+// Every path
+//   kSearchMemoryCap: 256 MiB of match records, of the text Replace builds, and of PCRE2's
+//     interpreter heap; a real page needs under a megabyte of each.
+//   kSearchBudget: also bounds what is done with each match (Replace's $` and $').
+//   kPatternsKept: 16 compiled patterns per thread and engine, the least recently used out.
+//   kMaxRe2Groups: 32 groups at most for RE2, whose work per match grows with them.
+//   kMaxRe2Repeat: 1,000, the largest count RE2 takes in {n,m}.
 #pragma once
 
 #include <chrono>
