@@ -14,14 +14,14 @@
 //   - whether the pattern's multiline anchors meet a carriage return in the text: RE2 puts
 //     them at line feeds only.
 //
-//   setting          RE2 takes it  well-formed  anchors meet CR   path            reason
-//   ---------------  ------------  -----------  ---------------   -------------- ------------------
-//   PCRE2 only       any           any          any               PCRE2 only      kSetting
-//   PCRE2 then RE2   no            any          any               PCRE2 only kRe2DeclinesPattern or
-//   RE2 only      yes           no           any               PCRE2 only      kLoneSurrogates
-//                    yes           yes          yes               PCRE2 only      kAnchorsMeetCr
-//   PCRE2 then RE2   yes           yes          no                PCRE2 then RE2  kRe2Takes
-//   RE2 only         yes           yes          no                RE2 only        kRe2Takes
+//   setting         RE2 takes it  well-formed  anchors meet CR  path            reason
+//   --------------  ------------  -----------  ---------------  --------------  -------------------
+//   PCRE2 only      any           any          any              PCRE2 only      kSetting
+//   PCRE2 then RE2  no            any          any              PCRE2 only      kRe2DeclinesPattern
+//     or RE2 only   yes           no           any              PCRE2 only      kLoneSurrogates
+//                   yes           yes          yes              PCRE2 only      kAnchorsMeetCr
+//   PCRE2 then RE2  yes           yes          no               PCRE2 then RE2  kRe2Takes
+//   RE2 only        yes           yes          no               RE2 only        kRe2Takes
 //
 // The program always searches with "PCRE2 then RE2": PCRE2's JIT is the faster on the harvest's
 // ordinary pages, 2.6 ms beside RE2's 6.5 ms on a 1 MiB listing and 2.9 ms beside 19.3 ms on a
