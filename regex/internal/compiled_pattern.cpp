@@ -2,11 +2,13 @@
 #include "regex/internal/compiled_pattern.h"
 
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <utility>
 
 #include "common/utf16.h"
 #include "regex/internal/line_anchors.h"
+#include "regex/internal/pcre2_dialect.h"
 
 namespace vorlane {
 namespace {
@@ -76,6 +78,10 @@ Pcre2Code CompileWithBudget(std::u16string_view pattern, std::uint32_t options,
 }  // namespace
 
 bool Pcre2Accepts(std::u16string_view pattern, std::uint32_t options) {
+  // PCRE2 reads the dialect's pattern in the form that keeps the dialect's meaning.
+  const std::optional<std::u16string> dialect = Pcre2FormOfPattern(pattern);
+  if (!dialect) return false;
+  pattern = *dialect;
   const Pcre2CompileContext context(pcre2_compile_context_create(nullptr));
   if (!context) return false;
   pcre2_set_newline(context.get(), PCRE2_NEWLINE_LF);
@@ -84,6 +90,10 @@ bool Pcre2Accepts(std::u16string_view pattern, std::uint32_t options) {
 
 std::shared_ptr<const CompiledPattern> CompilePattern(std::u16string_view pattern,
                                                       std::uint32_t options) {
+  // PCRE2 reads the dialect's pattern in the form that keeps the dialect's meaning.
+  const std::optional<std::u16string> dialect = Pcre2FormOfPattern(pattern);
+  if (!dialect) return nullptr;
+  pattern = *dialect;
   const Pcre2CompileContext context(pcre2_compile_context_create(nullptr));
   if (!context) return nullptr;
   pcre2_set_newline(context.get(), PCRE2_NEWLINE_LF);
