@@ -1,11 +1,14 @@
 // SPDX-License-Identifier: MIT
-// The engine's two engines held against each other: one pattern, the same settings and the same
-// text, searched by RE2 where it runs the pattern and by PCRE2 alone. Both must give the same
-// matches (count, texts, starts in UTF-16 units, group texts) and the same replaced text. Only
-// where RE2 takes the pattern is there anything to compare. A search that PCRE2's
-// limits cut short must still agree on the matches it kept. Input: settings (counted),
-// pattern, head, piece, replacement, zero-separated; texts in UTF-8, the head followed by the
-// piece repeated as a dial says (up to 32 KB).
+// The engine's two engines held against each other and against the scripting dialect. One
+// pattern, the same settings and the same text, searched by RE2 where it runs the pattern and by
+// PCRE2 alone: both must give the same matches (count, texts, starts in UTF-16 units, group
+// texts) and the same replaced text; only where RE2 takes the pattern is there anything to
+// compare. And the dialect's reading, from a plain model (regex_dialect_model.h): a pattern with
+// a construct the dialect lacks fails, and one whose escapes or brackets PCRE2 alone would read
+// otherwise finds what the same pattern spelled out plainly finds. A search that a limit cut
+// short must still agree on the matches it kept. Input: settings (counted), pattern, head, piece,
+// replacement, zero-separated; texts in UTF-8, the head followed by the piece repeated as a dial
+// says (up to 32 KB).
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -16,6 +19,7 @@
 #include "encoding/code_page.h"
 #include "fuzz/fuzz_check.h"
 #include "fuzz/fuzz_input.h"
+#include "fuzz/regex_dialect_model.h"
 #include "regex/internal/regex_engine.h"
 
 namespace vorlane::fuzz {
@@ -53,21 +57,51 @@ void CheckSameMatch(const Match& re2, const Match& pcre2) {
   }
 }
 
-// A limit stops either engine (the budget and the memory cap; PCRE2 also at its match limit),
-// keeping what it found before; PCRE2 fails when that is nothing. Whatever both
-// found must be the same, and a complete search finds everything.
+// A limit stops a search (the budget and the memory cap; PCRE2 also at its match limit), keeping
+// what it found before; the search fails when that is nothing. Whatever both found must be the
+// same, and a complete search finds everything.
+void CheckKeptMatchesAgree(const MatchCollection* one, const MatchCollection* other) {
+  if (one == nullptr || other == nullptr) return;  // the limit came before the first match
+  const int count = std::min(one->Count(), other->Count());
+  if (one->Complete() && other->Complete()) {
+    FUZZ_CHECK(one->Count() == other->Count());
+  } else if (one->Complete()) {
+    FUZZ_CHECK(other->Count() <= one->Count());
+  } else if (other->Complete()) {
+    FUZZ_CHECK(one->Count() <= other->Count());
+  }
+  for (int i = 0; i < count; ++i) CheckSameMatch(*one->Item(i), *other->Item(i));
+}
+
+// RE2's search is never cut short before its first match; only PCRE2's may be.
 void CheckSameMatches(const MatchCollection* re2, const MatchCollection* pcre2) {
   FUZZ_CHECK(re2 != nullptr);
-  if (pcre2 == nullptr) return;  // the limit came before the first match
-  const int count = std::min(re2->Count(), pcre2->Count());
-  if (re2->Complete() && pcre2->Complete()) {
-    FUZZ_CHECK(re2->Count() == pcre2->Count());
-  } else if (re2->Complete()) {
-    FUZZ_CHECK(pcre2->Count() <= re2->Count());
-  } else if (pcre2->Complete()) {
-    FUZZ_CHECK(re2->Count() <= pcre2->Count());
+  CheckKeptMatchesAgree(re2, pcre2);
+}
+
+// Whether the engine takes its pattern: over the empty text no limit fails a search.
+bool Accepted(RegexEngine& engine) { return engine.Execute(std::u16string()) != nullptr; }
+
+// The dialect's reading against the plain model: a construct the dialect lacks fails the search;
+// escapes and brackets spelt out plainly change nothing, whether the engine takes the pattern
+// and what it finds.
+void CheckDialect(const std::u16string& pattern, Settings settings,
+                  const std::shared_ptr<const std::u16string>& text) {
+  RegexEngine engine;
+  Set(engine, pattern, settings, EngineSetting::kPcre2ThenRe2);
+  if (HasConstructTheDialectLacks(pattern)) {
+    FUZZ_CHECK(!Accepted(engine));
+    FUZZ_CHECK(engine.Execute(text) == nullptr);
+    return;
   }
-  for (int i = 0; i < count; ++i) CheckSameMatch(*re2->Item(i), *pcre2->Item(i));
+  const std::u16string plain = SpelledPlainly(pattern);
+  if (plain == pattern) return;
+  RegexEngine plainEngine;
+  Set(plainEngine, plain, settings, EngineSetting::kPcre2ThenRe2);
+  const bool accepted = Accepted(engine);
+  FUZZ_CHECK(accepted == Accepted(plainEngine));
+  if (!accepted) return;
+  CheckKeptMatchesAgree(engine.Execute(text).get(), plainEngine.Execute(text).get());
 }
 
 }  // namespace
@@ -85,6 +119,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::u16string replacement = Utf16(fields.Next());
   const std::uint8_t options = dials.Byte();
   const Settings settings{(options & 1) != 0, (options & 2) != 0, (options & 4) == 0};
+
+  CheckDialect(pattern, settings, text);
 
   // RE2 alone first: where it declines the pattern there is nothing to compare, and PCRE2 alone,
   // whose search of a hostile input may take its whole budget, need not run.

@@ -40,17 +40,9 @@ class AnchorRewriter {
     at_ += n;
   }
 
-  // Copies up to and including `terminator` (or to the end when there is none).
-  void CopyThrough(std::u16string_view terminator, std::size_t skip) {
-    const std::size_t end = pattern_.find(terminator, at_ + skip);
-    Copy(end == std::u16string_view::npos ? pattern_.size() - at_ : end + terminator.size() - at_);
-  }
-
-  // A backslash and what it escapes: \Q...\E quotes a stretch, \cX takes one more character.
+  // A backslash and what it escapes; \cX takes one more character.
   void CopyEscape() {
-    if (Peek(1) == u'Q') {
-      CopyThrough(u"\\E", 2);
-    } else if (Peek(1) == u'c') {
+    if (Peek(1) == u'c') {
       Copy(3);
     } else {
       Copy(2);
@@ -66,12 +58,6 @@ class AnchorRewriter {
       if (Peek(0) == u'^') Copy(1);
       if (Peek(0) == u']') Copy(1);  // a `]` first in a class is a literal
       inClass_ = true;
-    } else if (c == u'(' && Peek(1) == u'?' && Peek(2) == u'#') {
-      CopyThrough(u")", 3);  // comment
-    } else if (c == u'(' && Peek(1) == u'*') {
-      CopyThrough(u")", 2);  // verb, whose name may hold anything
-    } else if (c == u'(' && Peek(1) == u'?' && Peek(2) == u'^') {
-      Copy(3);  // option setting, not an anchor
     } else if (c == u'^') {
       out_.append(kStartAnchor);
       ++at_;
@@ -87,10 +73,6 @@ class AnchorRewriter {
     const char16_t c = pattern_[at_];
     if (c == u'\\') {
       CopyEscape();
-    } else if (c == u'[' && (Peek(1) == u':' || Peek(1) == u'.' || Peek(1) == u'=')) {
-      const char16_t closing[] = {Peek(1), u']'};
-      const std::size_t end = pattern_.find(std::u16string_view(closing, 2), at_ + 2);
-      Copy(end == std::u16string_view::npos ? 1 : end + 2 - at_);
     } else {
       if (c == u']') inClass_ = false;
       Copy(1);

@@ -2,11 +2,13 @@
 #include "regex/internal/pcre2_pattern.h"
 
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <utility>
 
 #include "common/utf16.h"
 #include "regex/internal/line_anchors.h"
+#include "regex/internal/pcre2_dialect.h"
 
 namespace vorlane {
 namespace {
@@ -50,33 +52,26 @@ std::size_t LiteralLead(std::u16string_view pattern) {
 
 // The search budget's callout, after the literal lead of the pattern: most start positions fail
 // within the lead, a bounded amount of work, and then cost no call. The rest goes in a group so
-// that the callout comes before every top-level alternative when there is no lead. The \E ends
-// a \Q quote left open at the end of the pattern, which would otherwise take in the closing
-// parenthesis; outside a quote it means nothing. Neither captures, so group numbers stay;
-// start-of-match optimisations look past a callout.
+// that the callout comes before every top-level alternative when there is no lead. Neither
+// captures, so group numbers stay; start-of-match optimisations look past a callout. The dialect
+// has no quoting, settings or verbs, so whatever compiles stands inside the group.
 std::u16string WithBudgetCallout(std::u16string_view pattern) {
   const std::size_t lead = LiteralLead(pattern);
   std::u16string wrapped(pattern.substr(0, lead));
   wrapped.append(u"(?C1)(?:");
   wrapped.append(pattern.substr(lead));
-  wrapped.append(u"\\E)");
+  wrapped.append(u")");
   return wrapped;
-}
-
-// Compiled with the budget's callout at the start. A pattern that cannot stand inside a group
-// (leading (*VERB) settings, a comment of (?x) running to the end) gets a callout before every
-// item instead: slower, but never a search without a budget.
-Pcre2Code CompileWithBudget(std::u16string_view pattern, std::uint32_t options,
-                            pcre2_compile_context* context) {
-  Pcre2Code code = CompileCode(WithBudgetCallout(pattern), options, context);
-  if (!code) code = CompileCode(pattern, options | PCRE2_AUTO_CALLOUT, context);
-  return code;
 }
 
 }  // namespace
 
 std::shared_ptr<const Pcre2Pattern> CompilePcre2Pattern(std::u16string_view pattern,
                                                         std::uint32_t options) {
+  // PCRE2 reads the dialect's pattern in the form that keeps the dialect's meaning.
+  const std::optional<std::u16string> dialect = Pcre2FormOfPattern(pattern);
+  if (!dialect) return nullptr;
+  pattern = *dialect;
   const Pcre2CompileContext context(pcre2_compile_context_create(nullptr));
   if (!context) return nullptr;
   pcre2_set_newline(context.get(), PCRE2_NEWLINE_LF);
@@ -87,7 +82,7 @@ std::shared_ptr<const Pcre2Pattern> CompilePcre2Pattern(std::u16string_view patt
     pattern = rewritten;
   }
   auto compiled = std::make_shared<Pcre2Pattern>();
-  compiled->code = CompileWithBudget(pattern, options, context.get());
+  compiled->code = CompileCode(WithBudgetCallout(pattern), options, context.get());
   std::uint32_t captures = 0;
   if (!compiled->code ||
       pcre2_pattern_info(compiled->code.get(), PCRE2_INFO_CAPTURECOUNT, &captures) != 0) {

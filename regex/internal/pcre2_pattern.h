@@ -52,6 +52,9 @@ struct Pcre2Pattern {
   int groupCount = 0;
 };
 
+// CompilePattern and Pcre2Accepts read `pattern` in the scripting dialect first (pcre2_dialect.h)
+// and refuse what it lacks.
+//
 // `pattern` compiled with `options` and the line-feed newline convention; null when PCRE2 rejects
 // it as written. With PCRE2_MULTILINE the anchors are rewritten to stand at carriage returns too.
 // Every compiled pattern calls out (callout data: a SearchBudget) at each start position that

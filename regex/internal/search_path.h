@@ -1,13 +1,15 @@
 // SPDX-License-Identifier: MIT
 // Which engine runs a search, and every limit that bounds it: the one place that decides.
 //
-// Two engines run the program's patterns. PCRE2 (16-bit, UTF, JIT: pcre2_pattern.cpp,
-// pcre2_search.cpp) runs every pattern, backtracking, so its time on a hostile page can grow
-// with the square of the page or worse. RE2 (re2_pattern.cpp) searches in time linear in the
-// text whatever the page, but only runs what re2_translation.cpp can write in its syntax with
-// the dialect's meaning: literals, `.`, classes, \d \w \s, \b, `^` `$`, groups, alternation,
-// greedy and lazy quantifiers; not back references, look-around, \B, a repeated group that can
-// match the empty text, non-ASCII letters under IgnoreCase, more than kMaxRe2Groups groups.
+// Two engines run the program's patterns. PCRE2 (16-bit, UTF, JIT) runs every pattern the
+// dialect has: pcre2_dialect.cpp writes it in PCRE2's syntax with the dialect's meaning or
+// refuses it, pcre2_pattern.cpp compiles it, pcre2_search.cpp searches. PCRE2 backtracks, so its
+// time on a hostile page can grow with the square of the page or worse. RE2 (re2_pattern.cpp)
+// searches in time linear in the text whatever the page, but only runs what re2_translation.cpp
+// can write in its syntax with the dialect's meaning: literals, `.`, classes, \d \w \s, \b, `^`
+// `$`, groups, alternation, greedy and lazy quantifiers; not back references, look-around, \B, a
+// repeated group that can match the empty text, non-ASCII letters under IgnoreCase, more than
+// kMaxRe2Groups groups.
 // Before the search starts, ChooseSearchPath takes three facts:
 //   - whether RE2 takes the pattern (as above);
 //   - whether the text is well-formed UTF-16: RE2 reads UTF-8, so not lone surrogates;

@@ -43,13 +43,14 @@ TEST(RegexObjectOutOfMemory, EachOperationGivesItsResultOrItsFailedValue) {
       "<li><a href=\"/bj/2.html?type=d&pos=2\">二</a></li>\n");
   int refusals = 0;
   for (int after = 0; after < 10'000; ++after) {
-    // A pattern the thread has not compiled yet, so that compiling runs out of memory too.
+    // A pattern the thread has not compiled yet, so that compiling runs out of memory too: a
+    // look-ahead that always holds tells them apart.
     const Text pattern =
-        Utf8ToAnsi("<a href=#引号(.*?)?type=d&pos(?#" + std::to_string(after) + ")");
+        Utf8ToAnsi("<a href=#引号(.*?)?type=d&pos(?!~" + std::to_string(after) + ")");
     Readings full;
     {
       RegexObject regex;
-      full = CreateAndReadAll(regex, pattern + "(?#full)", page);
+      full = CreateAndReadAll(regex, pattern + "(?!~full)", page);
     }
     ASSERT_TRUE(full.created);
     ASSERT_EQ(full.matchCount, 2);

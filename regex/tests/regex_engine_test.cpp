@@ -41,6 +41,16 @@ void Apply(RegexEngine& engine, std::u16string_view pattern, Settings settings) 
   engine.SetPattern(pattern);
 }
 
+std::vector<Found> AllMatches(const MatchCollection& matches) {
+  std::vector<Found> found;
+  for (int i = 0; i < matches.Count(); ++i) {
+    const std::optional<Match> match = matches.Item(i);
+    if (!match) break;
+    found.push_back({match->FirstIndex(), std::u16string(match->Value())});
+  }
+  return found;
+}
+
 struct SearchCase {
   const char* name;
   std::u16string pattern;
@@ -159,8 +169,8 @@ INSTANTIATE_TEST_SUITE_P(
             "MultilineCaretAfterFinalLineFeed", u"^", u"a\n", kMultiline, {{0, u""}, {2, u""}}},
         SearchCase{
             "MultilineCaretAfterFinalReturn", u"^", u"a\r", kMultiline, {{0, u""}, {2, u""}}},
-        SearchCase{"MultilineLeavesQuotedAnchorsLiteral",
-                   u"[$^]|\\$|\\Q^\\E",
+        SearchCase{"MultilineLeavesEscapedAnchorsLiteral",
+                   u"[$^]|\\$|\\^",
                    u"$^a^",
                    kMultiline,
                    {{0, u"$"}, {1, u"^"}, {3, u"^"}}},
@@ -213,13 +223,118 @@ INSTANTIATE_TEST_SUITE_P(
             "WholePatternLiteral", u"\u4e2d\u6587", u"x\u4e2d\u6587", {}, {{1, u"\u4e2d\u6587"}}},
         SearchCase{
             "LiteralNonAsciiLead", u"\u4e2d(.)", u"\u4e2d\u4e2d\u6587", {}, {{0, u"\u4e2d\u4e2d"}}},
-        SearchCase{"QuoteLeftOpenAtTheEnd", u"a\\Q)(", u"xa)(", {}, {{1, u"a)("}}},
-        SearchCase{"SettingsAtTheStart",
-                   u"(*NO_AUTO_POSSESS)a+b|c",
-                   u"aab c",
-                   {},
-                   {{0, u"aab"}, {4, u"c"}}}),
+        SearchCase{
+            "EscapedLettersInTheLead", u"\\y\\Qa*", u"yQaa yQ", {}, {{0, u"yQaa"}, {5, u"yQ"}}}),
     [](const auto& tested) { return std::string(tested.param.name); });
+
+// The scripting dialect's reading where PCRE2 alone would read the pattern otherwise (a "Not" row
+// names what PCRE2 would read): escaped letters the dialect lacks are those letters, \v is the
+// vertical tab, there are no POSIX classes.
+constexpr Settings kIgnoreCaseMultiline{.ignoreCase = true, .multiline = true};
+
+INSTANTIATE_TEST_SUITE_P(
+    Dialect, EngineSearch,
+    ::testing::Values(
+        SearchCase{"VIsTheVerticalTabAlone", u"\\v", u"a\vb\nc\rd", kIgnoreCase, {{1, u"\v"}}},
+        SearchCase{
+            "VInAClassIsTheVerticalTabAlone", u"[\\v]", u"a\vb\nc\rd", kIgnoreCase, {{1, u"\v"}}},
+        SearchCase{"NotStartOfSubject", u"\\A", u"AbA", kIgnoreCase, {{0, u"A"}, {2, u"A"}}},
+        SearchCase{"NotEndOfSubject", u"\\z", u"zbZ", kIgnoreCase, {{0, u"z"}, {2, u"Z"}}},
+        SearchCase{"NotEndBeforeFinalLineFeed", u"\\Z", u"z\n", kIgnoreCase, {{0, u"z"}}},
+        SearchCase{"NotStartOfSearch", u"\\G", u"gG", kIgnoreCase, {{0, u"g"}, {1, u"G"}}},
+        SearchCase{"NotMatchStartReset", u"a\\Kb", u"akb ab", kIgnoreCase, {{0, u"akb"}}},
+        SearchCase{"NotEndOfQuote", u"a\\Eb", u"aeb ab", kIgnoreCase, {{0, u"aeb"}}},
+        SearchCase{"QuoteQuotesNothing", u"\\Q.\\E", u"q-e .", kIgnoreCase, {{0, u"q-e"}}},
+        SearchCase{"NotHorizontalSpace", u"\\h", u"h\t H", kIgnoreCase, {{0, u"h"}, {3, u"H"}}},
+        SearchCase{"NotLineBreak", u"\\R", u"r\r\nR", kIgnoreCase, {{0, u"r"}, {3, u"R"}}},
+        SearchCase{"NotEscapeCharacter", u"\\e", u"e\x1b", kIgnoreCase, {{0, u"e"}}},
+        SearchCase{"NotBell", u"\\a", u"a\a", kIgnoreCase, {{0, u"a"}}},
+        SearchCase{"NotNonLineFeed", u"\\N", u"n\nx", kIgnoreCase, {{0, u"n"}}},
+        SearchCase{"NotExtendedCluster", u"\\X", u"x\u00e9", kIgnoreCase, {{0, u"x"}}},
+        SearchCase{"NotProperty", u"\\p{L}", u"ab p{L}", kIgnoreCase, {{3, u"p{L}"}}},
+        SearchCase{"NotOctalInBraces",
+                   u"\\o{101}",
+                   u"A" + std::u16string(101, u'o'),
+                   kIgnoreCase,
+                   {{1, std::u16string(101, u'o')}}},
+        SearchCase{"LetterPcre2Rejects", u"\\y", u"y", kIgnoreCase, {{0, u"y"}}},
+        SearchCase{"NotNamedReference", u"\\k<n>", u"k<n>", kIgnoreCase, {{0, u"k<n>"}}},
+        SearchCase{"NotNumberedReference", u"\\g1", u"g1", kIgnoreCase, {{0, u"g1"}}},
+        SearchCase{"NotSingleUnit", u"\\C", u"c\U0001F600C", kIgnoreCase, {{0, u"c"}, {3, u"C"}}},
+        SearchCase{"HexEscapeTakesNoLetterWrittenAfterIt",
+                   u"\\x\\a\\e|[\\u\\A\\B\\C\\E]",
+                   u"xae\u00ae\uabce",
+                   kIgnoreCase,
+                   {{0, u"xae"}}},
+        SearchCase{"LettersInAClass",
+                   u"[\\B\\N\\R\\X\\p]",
+                   u"bnrx\r\n\u00e9p",
+                   kIgnoreCase,
+                   {{0, u"b"}, {1, u"n"}, {2, u"r"}, {3, u"x"}, {7, u"p"}}},
+        SearchCase{"BackspaceInAClass", u"[\\b]", u"b\b", kIgnoreCase, {{1, u"\b"}}},
+        SearchCase{"NoPosixClassInAClass", u"[[:alpha:]]+", u"ab:]x", kIgnoreCase, {{2, u":]"}}},
+        SearchCase{"NoPosixClassAsAClass",
+                   u"[:alpha:]|[.b.]|[=c=]",
+                   u"a:x.=",
+                   kIgnoreCase,
+                   {{0, u"a"}, {1, u":"}, {3, u"."}, {4, u"="}}},
+        SearchCase{"NoWordStart", u"[[:<:]]", u"ab <]", kIgnoreCase, {{3, u"<]"}}},
+        SearchCase{"BracketFirstInAClassIsLiteral",
+                   u"[]a]|[^]a]",
+                   u"]ab",
+                   kIgnoreCase,
+                   {{0, u"]"}, {1, u"a"}, {2, u"b"}}},
+        SearchCase{"EscapesTheDialectHas",
+                   u"\\d\\D\\w\\W\\s\\S\\f\\n\\r\\t\\cJ\\0\\x41\\u0042\\b",
+                   u"1a_- x\f\n\r\t\n" + std::u16string(1, u'\0') + u"ab",
+                   kIgnoreCase,
+                   {{0, u"1a_- x\f\n\r\t\n" + std::u16string(1, u'\0') + u"ab"}}},
+        SearchCase{"EscapedPunctuationAndOtherScripts",
+                   u"\\.\\-\\\u4e2d\\\U0001F600",
+                   u"x.-\u4e2d\U0001F600",
+                   kIgnoreCase,
+                   {{1, u".-\u4e2d\U0001F600"}}},
+        SearchCase{"BraceWithoutCountIsLiteral",
+                   u"a{,2}|b{2}?",
+                   u"a{,2}bbb",
+                   kIgnoreCase,
+                   {{0, u"a{,2}"}, {5, u"bb"}}},
+        SearchCase{
+            "LookBehind", u"(?<=a)b|(?<!a)c", u"ab ac c", kIgnoreCase, {{1, u"b"}, {6, u"c"}}},
+        SearchCase{"MultilineAnchorAfterABracketBeforeAColon",
+                   u"[[:]$",
+                   u":\r[",
+                   kIgnoreCaseMultiline,
+                   {{0, u":"}, {2, u"["}}},
+        SearchCase{"MultilineAnchorAfterQ",
+                   u"\\Q$",
+                   u"q\rQ",
+                   kIgnoreCaseMultiline,
+                   {{0, u"q"}, {2, u"Q"}}}),
+    [](const auto& tested) { return std::string(tested.param.name); });
+
+// Every ASCII letter whose escape the dialect lacks, in and outside a class, is that letter.
+TEST(EngineDialect, EveryLetterWithoutAnEscapeIsThatLetter) {
+  std::u16string subject;
+  for (char16_t c = 0; c < 0x80; ++c) subject += c;
+  const auto found = [&](std::u16string_view pattern) {
+    RegexEngine engine;
+    Apply(engine, pattern, {});
+    const auto matches = engine.Execute(subject);
+    return matches ? AllMatches(*matches) : std::vector<Found>();
+  };
+  constexpr std::u16string_view kEscapes = u"bBcdDfnrsStuvwWx";
+  for (char16_t letter = u'A'; letter <= u'z'; ++letter) {
+    const bool isLetter = letter <= u'Z' || letter >= u'a';
+    if (!isLetter || kEscapes.find(letter) != std::u16string_view::npos) continue;
+    const std::u16string plain(1, letter);
+    const std::vector<Found> expected = found(plain);
+    ASSERT_EQ(expected.size(), 1u);
+    EXPECT_EQ(found(u"\\" + plain), expected) << static_cast<char>(letter);
+    EXPECT_EQ(found(u"[\\" + plain + u"]"), expected) << static_cast<char>(letter);
+  }
+  EXPECT_EQ(found(u"[\\B]"), found(u"B"));
+}
 
 // Lone surrogates cannot come from GBK, but the engine takes any UTF-16.
 INSTANTIATE_TEST_SUITE_P(LoneSurrogates, EngineSearch,
@@ -377,8 +492,16 @@ TEST_P(EngineRejects, MalformedPatternFailsExecuteAndReplace) {
 
 INSTANTIATE_TEST_SUITE_P(Patterns, EngineRejects,
                          ::testing::Values(u"(a", u"[a", u"a{2,1}", u"*", u"\\", u"a)", u"a)(b",
-                                           u"^*", u"a$+", u"\\C", u"(?<=a+)b",
+                                           u"^*", u"a$+", u"(?<=a+)b",
                                            std::u16string(1, u'\xd800')));
+
+// What PCRE2 has and the scripting dialect lacks is a syntax error there: possessive quantifiers,
+// inline settings and comments, atomic, named and branch-reset groups, verbs. \Q quotes nothing.
+INSTANTIATE_TEST_SUITE_P(Dialect, EngineRejects,
+                         ::testing::Values(u"a++", u"a*+", u"a?+", u"a{2}+", u"a{2,}+", u"a{2,3}+",
+                                           u"a+?+", u"(?i)a", u"a(?#c)", u"(?>a)", u"(?P<n>a)",
+                                           u"(?<n>a)", u"(?'n'a)", u"(?|a)", u"(?x)a", u"(*UTF)a",
+                                           u"(*NO_AUTO_POSSESS)a+b|c", u"a\\Q)("));
 
 // Nested repetition that a backtracking engine tries every way before it fails: PCRE2 stops at
 // its match limit and, having found nothing, fails; RE2 runs it in linear time and finds that

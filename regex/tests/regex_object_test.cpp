@@ -79,6 +79,24 @@ TEST(RegexObjectCreate, MalformedPatternFailsAndLeavesEveryReadingEmpty) {
   EXPECT_EQ(regex.GetPattern(), "(a");
 }
 
+// The pattern is read in the scripting dialect, not as PCRE2 would read it: \v is the vertical
+// tab alone, an escaped letter the dialect lacks is that letter, there are no POSIX classes, and
+// a possessive quantifier is a syntax error.
+TEST(RegexObjectCreate, PatternsAreReadInTheScriptingDialect) {
+  RegexObject regex;
+  ASSERT_TRUE(regex.Create("\\v", "a\vb\nc\rd"));
+  ASSERT_EQ(regex.MatchCount(), 1);
+  EXPECT_EQ(regex.MatchText(1), "\v");
+  ASSERT_TRUE(regex.Create("\\A", "AbA"));
+  EXPECT_EQ(regex.MatchCount(), 2);
+  ASSERT_TRUE(regex.Create("[[:alpha:]]+", "ab:]x"));
+  ASSERT_EQ(regex.MatchCount(), 1);
+  EXPECT_EQ(regex.MatchText(1), ":]");
+  EXPECT_FALSE(regex.Create("a++", "aaa"));
+  EXPECT_EQ(regex.MatchCount(), 0);
+  EXPECT_EQ(regex.MatchText(1), "");
+}
+
 TEST(RegexObjectCreate, GlobalFalseCountsAtMostOneMatch) {
   RegexObject regex;
   ASSERT_TRUE(regex.Create("a", "aaa", false, false, false));

@@ -143,10 +143,7 @@ INSTANTIATE_TEST_SUITE_P(
     Patterns, EngineBudget,
     ::testing::Values(BudgetCase{"AcrossTheCallsOfTheGlobalLoop", u"(?:a|a)*Y|X", 1000, 1000},
                       BudgetCase{"InTheSecondAlternative", u"X|(?:a|a)*Y", 1000, 1000},
-                      BudgetCase{"InsideOneCallAfterALiteralLead", u"a(?:a|a)*!a", 300, 0},
-                      // called out before every item, which is slower
-                      BudgetCase{"WithSettingsBeforeThePattern", u"(*NO_AUTO_POSSESS)(?:a|a)*Y|X",
-                                 10, 10}),
+                      BudgetCase{"InsideOneCallAfterALiteralLead", u"a(?:a|a)*!a", 300, 0}),
     [](const auto& tested) { return std::string(tested.param.name); });
 
 // Cheap matches, then a stretch where every start position backtracks without end: the search
