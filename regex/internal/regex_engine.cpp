@@ -24,7 +24,7 @@ constexpr std::uint32_t kBaseOptions = PCRE2_UTF | PCRE2_DOLLAR_ENDONLY | PCRE2_
                                        PCRE2_NEVER_BACKSLASH_C;
 
 // Blocks of a fixed length without an early exit inside, so that the compiler tests many units
-// at once (twice the speed of a word-wise scan); a page is a megabyte, checked at every search.
+// at once; a page is a megabyte, checked at every search.
 bool HasSurrogate(std::u16string_view text) {
   constexpr std::size_t kBlock = 256;
   std::size_t i = 0;

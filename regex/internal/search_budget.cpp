@@ -15,8 +15,8 @@ std::chrono::nanoseconds Now(clockid_t clock) {
 class ThreadCpu final : public SearchClock {
  public:
   std::chrono::nanoseconds CpuTime() const override { return Now(CLOCK_THREAD_CPUTIME_ID); }
-  // Served without a system call, a few nanoseconds a reading, at the price of lagging by up to a
-  // scheduler tick: fine for a budget of a large part of a second.
+  // Served without a system call, at the price of lagging by up to a scheduler tick: fine for a
+  // budget of a large part of a second.
   std::chrono::nanoseconds CoarseTime() const override { return Now(CLOCK_MONOTONIC_COARSE); }
 };
 
