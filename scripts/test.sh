@@ -7,6 +7,9 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 bash "$root/scripts/install-deps.sh"
+# SheetJS, one of the readers the export tests read workbooks back with, at the version its lock
+# file pins.
+npm ci --prefix "$root/testsupport/sheetjs" --no-audit --no-fund
 
 export QT_QPA_PLATFORM=offscreen
 export ASAN_OPTIONS=abort_on_error=1:detect_leaks=1:suppressions=$root/scripts/asan.supp
