@@ -2,6 +2,7 @@
 #include "export/internal/shared_string_table.h"
 
 #include <algorithm>
+#include <functional>
 #include <string>
 
 #include "export/internal/cell_text.h"
@@ -98,14 +99,14 @@ class SstWriter {
   void StartString(const SharedStringTable::Entry& entry) {
     entry_ = &entry;
     // ASCII goes straight from the cell's bytes; anything else through the converter, once.
-    ascii_ = IsAscii(entry.text);
-    if (!ascii_) units_ = CellTextUnits(entry.text);
+    ascii_ = IsAscii(entry.Text());
+    if (!ascii_) units_ = CellTextUnits(entry.Text());
     stream_.PutU16(entry.units);
     stream_.PutU8(FlagsOf(entry));
   }
   void Units(std::size_t from, std::size_t count) {
     if (ascii_) {
-      stream_.PutBytes(reinterpret_cast<const std::uint8_t*>(entry_->text.data()) + from, count);
+      stream_.PutBytes(reinterpret_cast<const std::uint8_t*>(entry_->data) + from, count);
     } else {
       stream_.PutUnits(std::u16string_view(units_).substr(from, count), entry_->compressed);
     }
@@ -130,12 +131,30 @@ class SstWriter {
 
 std::uint32_t SharedStringTable::Refer(std::string_view gbkText) {
   ++references_;
-  const auto [it, added] = indexOf_.try_emplace(gbkText, UniqueCount());
-  if (added) {
-    const CellTextShape shape = ShapeOfCellText(gbkText);
-    entries_.push_back({gbkText, static_cast<std::uint16_t>(shape.units), shape.compressed});
+  // At most half the slots in use keeps the probes short.
+  if (2 * (entries_.size() + 1) > slots_.size()) GrowSlots();
+  const std::size_t slot = SlotOf(gbkText, std::hash<std::string_view>{}(gbkText));
+  if (slots_[slot] != 0) return slots_[slot] - 1;
+  const CellTextShape shape = ShapeOfCellText(gbkText);
+  entries_.push_back({gbkText.data(), static_cast<std::uint32_t>(gbkText.size()),
+                      static_cast<std::uint16_t>(shape.units), shape.compressed});
+  slots_[slot] = UniqueCount();
+  return UniqueCount() - 1;
+}
+
+std::size_t SharedStringTable::SlotOf(std::string_view text, std::size_t hash) const {
+  const std::size_t mask = slots_.size() - 1;
+  for (std::size_t slot = hash & mask;; slot = (slot + 1) & mask) {
+    if (slots_[slot] == 0 || entries_[slots_[slot] - 1].Text() == text) return slot;
   }
-  return it->second;
+}
+
+void SharedStringTable::GrowSlots() {
+  slots_.assign(std::max<std::size_t>(64, 2 * slots_.size()), 0);
+  for (std::uint32_t i = 0; i < UniqueCount(); ++i) {
+    const std::string_view text = entries_[i].Text();
+    slots_[SlotOf(text, std::hash<std::string_view>{}(text))] = i + 1;
+  }
 }
 
 // The bucket size Excel itself uses, which keeps EXTSST within one record.

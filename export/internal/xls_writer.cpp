@@ -69,15 +69,25 @@ class WorkbookPlan {
   }
 
  private:
-  // Each valued cell's string, in the order the cell tables write the cells.
+  // Each valued cell's string, in the order the cell tables write the cells. Both lists get
+  // their room at once, so that neither is ever copied into a larger one.
   void ReferStrings() {
+    std::size_t valued = 0;
+    ForEachValuedCell([&valued](const SheetCell&) { ++valued; });
+    cellStrings_.reserve(valued);
+    strings_.Reserve(valued);
+    ForEachValuedCell(
+        [this](const SheetCell& cell) { cellStrings_.push_back(strings_.Refer(cell.value)); });
+  }
+
+  template <typename Visit>
+  void ForEachValuedCell(Visit visit) const {
     for (const auto& sheet : sheets_) {
       const auto& rows = sheet->Rows();
       for (std::size_t r = 0; r < std::min<std::size_t>(rows.size(), kSheetRows); ++r) {
         const std::size_t columns = std::min<std::size_t>(rows[r].size(), kSheetColumns);
         for (std::size_t c = 0; c < columns; ++c) {
-          const SheetCell& cell = rows[r][c];
-          if (cell.hasValue) cellStrings_.push_back(strings_.Refer(cell.value));
+          if (rows[r][c].hasValue) visit(rows[r][c]);
         }
       }
     }
