@@ -35,6 +35,13 @@ using Grid = std::vector<std::vector<std::string>>;
 
 constexpr std::size_t kDataRowsPerSheet = 65535;
 
+// A sanitizer tree writes the same bytes as the normal tree, which has every reader read them.
+#ifdef VORLANE_SANITIZER_TREE
+constexpr bool kEveryReader = false;
+#else
+constexpr bool kEveryReader = true;
+#endif
+
 std::string Repeat(const std::string& unit, std::size_t times) {
   std::string text;
   for (std::size_t i = 0; i < times; ++i) text += unit;
@@ -158,8 +165,9 @@ TEST_P(ExportReadersTest, EveryReaderGivesBackEveryCellAsText) {
   const std::vector<Grid> expected =
       ExpectedSheets(listCase.expectedCells ? listCase.expectedCells() : listCase.rows());
 
-  ExpectSameCells("Apache POI", test::ReadWithPoi(path), expected);
   ExpectSameCells("xlrd", test::ReadWithXlrd(path), expected);
+  if (!kEveryReader) return;
+  ExpectSameCells("Apache POI", test::ReadWithPoi(path), expected);
   ExpectSameCells("SheetJS", test::ReadWithSheetJs(path), expected);
   ExpectSameCsv("LibreOffice", test::ReadSheetsWithLibreOffice(path), expected);
   const CsvSheetsReading gnumeric = test::ReadSheetsWithSsconvert(path);
