@@ -13,3 +13,8 @@ add_executable(export_window_bench ${CMAKE_CURRENT_LIST_DIR}/export_window_path.
 target_link_libraries(export_window_bench PRIVATE vorlane_shell_internals vorlane_export
                       vorlane_encoding vorlane_testsupport benchmark::benchmark
                       PkgConfig::XLSXWRITER)
+
+# The .xls writer's peak memory while it saves workbooks of several sizes.
+add_executable(export_memory_bench ${CMAKE_CURRENT_LIST_DIR}/export_writer_memory.cpp)
+target_link_libraries(export_memory_bench PRIVATE vorlane_export_internals vorlane_encoding
+                      vorlane_testsupport benchmark::benchmark)

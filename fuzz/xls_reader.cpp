@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
+#include <optional>
 #include <string_view>
 #include <tuple>
 
@@ -21,15 +23,71 @@ constexpr std::uint32_t kNoEntry = 0xFFFFFFFF;
 constexpr std::size_t kMaxRecordData = 8224;
 constexpr std::uint16_t kBof = 0x0809;
 constexpr std::uint16_t kEof = 0x000A;
+// The globals substream.
+constexpr std::uint16_t kInterfaceHdr = 0x00E1;
+constexpr std::uint16_t kMms = 0x00C1;
+constexpr std::uint16_t kInterfaceEnd = 0x00E2;
+constexpr std::uint16_t kWriteAccess = 0x005C;
 constexpr std::uint16_t kCodePage = 0x0042;
+constexpr std::uint16_t kDsf = 0x0161;
+constexpr std::uint16_t kRrTabId = 0x013D;
+constexpr std::uint16_t kWinProtect = 0x0019;
+constexpr std::uint16_t kProtect = 0x0012;
+constexpr std::uint16_t kPassword = 0x0013;
+constexpr std::uint16_t kProt4Rev = 0x01AF;
+constexpr std::uint16_t kProt4RevPass = 0x01BC;
+constexpr std::uint16_t kWindow1 = 0x003D;
+constexpr std::uint16_t kBackup = 0x0040;
+constexpr std::uint16_t kHideObj = 0x008D;
+constexpr std::uint16_t kDate1904 = 0x0022;
+constexpr std::uint16_t kCalcPrecision = 0x000E;
+constexpr std::uint16_t kRefreshAll = 0x01B7;
+constexpr std::uint16_t kBookBool = 0x00DA;
+constexpr std::uint16_t kFont = 0x0031;
+constexpr std::uint16_t kFormat = 0x041E;
 constexpr std::uint16_t kXf = 0x00E0;
+constexpr std::uint16_t kStyle = 0x0293;
+constexpr std::uint16_t kUsesElfs = 0x0160;
 constexpr std::uint16_t kBoundSheet = 0x0085;
+constexpr std::uint16_t kCountry = 0x008C;
 constexpr std::uint16_t kSst = 0x00FC;
 constexpr std::uint16_t kContinue = 0x003C;
 constexpr std::uint16_t kExtSst = 0x00FF;
+// A worksheet substream.
+constexpr std::uint16_t kIndex = 0x020B;
+constexpr std::uint16_t kCalcMode = 0x000D;
+constexpr std::uint16_t kCalcCount = 0x000C;
+constexpr std::uint16_t kCalcRefMode = 0x000F;
+constexpr std::uint16_t kCalcIter = 0x0011;
+constexpr std::uint16_t kCalcDelta = 0x0010;
+constexpr std::uint16_t kCalcSaveRecalc = 0x005F;
+constexpr std::uint16_t kPrintRowCol = 0x002A;
+constexpr std::uint16_t kPrintGrid = 0x002B;
+constexpr std::uint16_t kGridSet = 0x0082;
+constexpr std::uint16_t kGuts = 0x0080;
+constexpr std::uint16_t kDefaultRowHeight = 0x0225;
+constexpr std::uint16_t kWsBool = 0x0081;
+constexpr std::uint16_t kHeader = 0x0014;
+constexpr std::uint16_t kFooter = 0x0015;
+constexpr std::uint16_t kHCenter = 0x0083;
+constexpr std::uint16_t kVCenter = 0x0084;
+constexpr std::uint16_t kLeftMargin = 0x0026;
+constexpr std::uint16_t kRightMargin = 0x0027;
+constexpr std::uint16_t kTopMargin = 0x0028;
+constexpr std::uint16_t kBottomMargin = 0x0029;
+constexpr std::uint16_t kSetup = 0x00A1;
+constexpr std::uint16_t kDefColWidth = 0x0055;
+constexpr std::uint16_t kColInfo = 0x007D;
 constexpr std::uint16_t kDimensions = 0x0200;
+constexpr std::uint16_t kRow = 0x0208;
 constexpr std::uint16_t kLabelSst = 0x00FD;
 constexpr std::uint16_t kBlank = 0x0201;
+constexpr std::uint16_t kDbCell = 0x00D7;
+constexpr std::uint16_t kWindow2 = 0x023E;
+constexpr std::uint16_t kPlv = 0x088B;
+constexpr std::uint16_t kScl = 0x00A0;
+constexpr std::uint16_t kPane = 0x0041;
+constexpr std::uint16_t kSelection = 0x001D;
 
 std::uint16_t U16(const Bytes& bytes, std::size_t at) {
   FUZZ_CHECK(at + 2 <= bytes.size());
@@ -242,74 +300,235 @@ struct SheetEntry {
   std::string name;
 };
 
-// The globals substream; returns where it ends.
-std::size_t ReadGlobals(const Bytes& stream, XlsWorkbook& book, std::vector<SheetEntry>& entries) {
-  Record record = RecordAt(stream, 0);
-  FUZZ_CHECK(record.type == kBof && record.size == 16);
-  FUZZ_CHECK(U16(stream, record.Data()) == 0x0600 && U16(stream, record.Data() + 2) == 0x0005);
-  int xfCount = 0;
-  bool sstSeen = false;
-  for (;;) {
-    record = RecordAt(stream, record.End());
-    if (record.type == kEof) break;
-    FUZZ_CHECK(record.type != kContinue && record.type != kExtSst && record.type != kBof);
-    if (record.type == kCodePage) FUZZ_CHECK(U16(stream, record.Data()) == 1200);
-    if (record.type == kXf) ++xfCount;
-    if (record.type == kBoundSheet) {
-      FUZZ_CHECK(!sstSeen && record.size >= 8);
-      const std::size_t length = stream[record.Data() + 6];
-      FUZZ_CHECK(stream[record.Data() + 7] == 0 && record.size == 8 + length);
-      entries.push_back(
-          {U32(stream, record.Data()), std::string(stream.begin() + record.Data() + 8,
-                                                   stream.begin() + record.Data() + 8 + length)});
-    }
-    if (record.type == kSst) {
-      FUZZ_CHECK(!sstSeen);
-      sstSeen = true;
-      std::vector<Record> parts = {record};
-      while ((record = RecordAt(stream, record.End())).type == kContinue) parts.push_back(record);
-      FUZZ_CHECK(record.type == kExtSst);
-      ReadSst(stream, std::move(parts), record, book);
-    }
+// Takes the records of a substream in the order its grammar gives them: each Take names the
+// record (or records) that the grammar puts next, so a record out of its place, or one the
+// grammar does not allow there, breaks the invariant.
+class GrammarCursor {
+ public:
+  GrammarCursor(const Bytes& stream, std::size_t at)
+      : stream_(stream), next_(RecordAt(stream, at)) {}
+
+  const Record& Peek() const { return next_; }
+  // The next record, which must be of `type`.
+  Record Take(std::uint16_t type) {
+    FUZZ_CHECK(next_.type == type);
+    return Advance();
   }
-  FUZZ_CHECK(record.size == 0);
-  FUZZ_CHECK(sstSeen && xfCount >= 17 && !entries.empty());
-  return record.End();
+  // The next record if it is of `type`.
+  std::optional<Record> TakeOptional(std::uint16_t type) {
+    if (next_.type != type) return std::nullopt;
+    return Advance();
+  }
+  // The records of `type` that come next, at least `least` and at most `most` of them.
+  std::vector<Record> TakeRepeated(std::uint16_t type, std::size_t least, std::size_t most) {
+    std::vector<Record> records;
+    while (next_.type == type && records.size() < most) records.push_back(Advance());
+    FUZZ_CHECK(records.size() >= least);
+    return records;
+  }
+  // A record whose data is one 2-byte value, taken with that value.
+  std::uint16_t TakeValue(std::uint16_t type) {
+    const Record record = Take(type);
+    FUZZ_CHECK(record.size == 2);
+    return U16(stream_, record.Data());
+  }
+  // EOF, which ends the substream; returns where the next one starts.
+  std::size_t TakeEof() {
+    FUZZ_CHECK(next_.type == kEof && next_.size == 0);
+    return next_.End();
+  }
+
+ private:
+  Record Advance() {
+    const Record taken = next_;
+    next_ = RecordAt(stream_, taken.End());
+    return taken;
+  }
+
+  const Bytes& stream_;
+  Record next_;
+};
+
+void CheckBof(const Bytes& stream, const Record& bof, std::uint16_t substream) {
+  FUZZ_CHECK(bof.size == 16);
+  FUZZ_CHECK(U16(stream, bof.Data()) == 0x0600 && U16(stream, bof.Data() + 2) == substream);
 }
 
-// One worksheet substream from its BOF; returns where it ends.
-std::size_t ReadSheet(const Bytes& stream, std::size_t at, std::size_t strings, XlsSheet& sheet) {
-  Record record = RecordAt(stream, at);
-  FUZZ_CHECK(record.type == kBof && record.size == 16);
-  FUZZ_CHECK(U16(stream, record.Data()) == 0x0600 && U16(stream, record.Data() + 2) == 0x0010);
-  record = RecordAt(stream, record.End());
-  FUZZ_CHECK(record.type == kDimensions && record.size == 14);
-  const Record dimensions = record;
-  for (;;) {
-    record = RecordAt(stream, record.End());
-    if (record.type == kEof) break;
-    FUZZ_CHECK(record.type != kBof && record.type != kDimensions);
-    if (record.type != kLabelSst && record.type != kBlank) continue;
-    XlsCell cell{U16(stream, record.Data()), U16(stream, record.Data() + 2),
-                 U16(stream, record.Data() + 4), record.type == kLabelSst, 0};
-    if (cell.hasString) {
-      FUZZ_CHECK(record.size == 10);
-      cell.string = U32(stream, record.Data() + 6);
-      FUZZ_CHECK(cell.string < strings);
+// The globals substream: WORKBOOKCONTENT of the workbook grammar, with the records a workbook of
+// text cells has. Returns where it ends.
+std::size_t ReadGlobals(const Bytes& stream, XlsWorkbook& book, std::vector<SheetEntry>& entries) {
+  GrammarCursor records(stream, 0);
+  CheckBof(stream, records.Take(kBof), 0x0005);
+  FUZZ_CHECK(records.TakeValue(kInterfaceHdr) == 1200);
+  records.Take(kMms);
+  FUZZ_CHECK(records.Take(kInterfaceEnd).size == 0);
+  FUZZ_CHECK(records.Take(kWriteAccess).size == 112);
+  FUZZ_CHECK(records.TakeValue(kCodePage) == 1200);
+  FUZZ_CHECK(records.TakeValue(kDsf) == 0);
+  const Record tabIds = records.Take(kRrTabId);
+  for (const std::uint16_t type : {kWinProtect, kProtect, kPassword, kProt4Rev, kProt4RevPass}) {
+    FUZZ_CHECK(records.TakeValue(type) == 0);
+  }
+  records.TakeRepeated(kWindow1, 1, SIZE_MAX);
+  for (const std::uint16_t type :
+       {kBackup, kHideObj, kDate1904, kCalcPrecision, kRefreshAll, kBookBool}) {
+    records.TakeValue(type);
+  }
+  // FORMATTING: fonts, number formats, at least 16 XFs and the styles.
+  records.TakeRepeated(kFont, 1, 510);
+  records.TakeRepeated(kFormat, 8, 218);
+  FUZZ_CHECK(records.TakeRepeated(kXf, 16, SIZE_MAX).size() >= 17);
+  records.TakeRepeated(kStyle, 0, SIZE_MAX);
+  records.TakeValue(kUsesElfs);
+  for (const Record& record : records.TakeRepeated(kBoundSheet, 1, SIZE_MAX)) {
+    FUZZ_CHECK(record.size >= 8);
+    const std::size_t length = stream[record.Data() + 6];
+    FUZZ_CHECK(stream[record.Data() + 7] == 0 && record.size == 8 + length);
+    FUZZ_CHECK(U16(stream, record.Data() + 4) == 0);  // a visible worksheet
+    entries.push_back(
+        {U32(stream, record.Data()), std::string(stream.begin() + record.Data() + 8,
+                                                 stream.begin() + record.Data() + 8 + length)});
+  }
+  FUZZ_CHECK(tabIds.size == 2 * entries.size());
+  FUZZ_CHECK(records.Take(kCountry).size == 4);
+  // SHAREDSTRINGS: the SST and its CONTINUE records, then EXTSST, which the grammar requires.
+  std::vector<Record> parts = {records.Take(kSst)};
+  for (const Record& part : records.TakeRepeated(kContinue, 0, SIZE_MAX)) parts.push_back(part);
+  ReadSst(stream, std::move(parts), records.Take(kExtSst), book);
+  return records.TakeEof();
+}
+
+// What a block's ROW record says of its row.
+struct RowRecord {
+  Record record;
+  std::uint16_t row;
+  std::uint16_t firstColumn;
+  std::uint16_t endColumn;
+};
+
+RowRecord ReadRow(const Bytes& stream, const Record& record) {
+  FUZZ_CHECK(record.size == 16);
+  const std::size_t at = record.Data();
+  RowRecord row{record, U16(stream, at), U16(stream, at + 2), U16(stream, at + 4)};
+  FUZZ_CHECK(row.firstColumn < row.endColumn && row.endColumn <= 256);
+  FUZZ_CHECK(U16(stream, at + 6) >= 2 && U16(stream, at + 6) <= 8192);  // a height
+  FUZZ_CHECK(U16(stream, at + 8) == 0);
+  FUZZ_CHECK(stream[at + 13] == 0x01);  // the bit the format requires set
+  return row;
+}
+
+XlsCell ReadCell(const Bytes& stream, const Record& record, std::size_t strings) {
+  XlsCell cell{U16(stream, record.Data()), U16(stream, record.Data() + 2),
+               U16(stream, record.Data() + 4), record.type == kLabelSst, 0};
+  if (cell.hasString) {
+    FUZZ_CHECK(record.size == 10);
+    cell.string = U32(stream, record.Data() + 6);
+    FUZZ_CHECK(cell.string < strings);
+  } else {
+    FUZZ_CHECK(record.size == 6);
+  }
+  FUZZ_CHECK(cell.column < 256);
+  return cell;
+}
+
+// One block of the cell table: its ROW records, the cells of those rows in the order of the rows
+// and of the columns within each, and the DBCELL whose offsets lead to the block's first ROW and
+// to each row's first cell. The block's rows lie within 32 consecutive rows. Returns the DBCELL.
+Record ReadRowBlock(const Bytes& stream, GrammarCursor& records, std::size_t strings,
+                    XlsSheet& sheet) {
+  std::vector<RowRecord> rows;
+  for (const Record& record : records.TakeRepeated(kRow, 1, 32)) {
+    rows.push_back(ReadRow(stream, record));
+    FUZZ_CHECK(rows.size() == 1 || rows[rows.size() - 2].row < rows.back().row);
+  }
+  FUZZ_CHECK(rows.back().row - rows.front().row < 32);
+  // Rows of earlier blocks come before.
+  FUZZ_CHECK(sheet.cells.empty() || sheet.cells.back().row < rows.front().row);
+
+  std::vector<std::size_t> firstCells;
+  std::size_t row = 0;
+  std::optional<std::uint16_t> lastColumn;
+  while (records.Peek().type == kLabelSst || records.Peek().type == kBlank) {
+    const Record record = records.Peek();
+    const XlsCell cell = ReadCell(stream, records.Take(record.type), strings);
+    // A cell of the current row, or of a later row of the block (the rows between it done).
+    while (row < rows.size() && cell.row != rows[row].row) {
+      FUZZ_CHECK(lastColumn && *lastColumn + 1 == rows[row].endColumn);
+      ++row;
+      lastColumn.reset();
+    }
+    FUZZ_CHECK(row < rows.size());
+    if (!lastColumn) {
+      FUZZ_CHECK(cell.column == rows[row].firstColumn);
+      firstCells.push_back(record.start);
     } else {
-      FUZZ_CHECK(record.size == 6);
+      FUZZ_CHECK(*lastColumn < cell.column);
     }
-    FUZZ_CHECK(cell.column < 256);
-    // Cells stand in the order of their rows, and of their columns within a row.
-    if (!sheet.cells.empty()) {
-      const XlsCell& last = sheet.cells.back();
-      FUZZ_CHECK(std::tie(last.row, last.column) < std::tie(cell.row, cell.column));
-    }
+    lastColumn = cell.column;
     sheet.cells.push_back(cell);
   }
-  FUZZ_CHECK(record.size == 0);
+  // Every ROW has its cells, and the last ends where its ROW says.
+  FUZZ_CHECK(row + 1 == rows.size() && lastColumn && *lastColumn + 1 == rows[row].endColumn);
 
-  // DIMENSIONS: the first used row and column, and one past the last of each.
+  const Record dbCell = records.Take(kDbCell);
+  FUZZ_CHECK(dbCell.size == 4 + 2 * rows.size());
+  FUZZ_CHECK(U32(stream, dbCell.Data()) == dbCell.start - rows.front().record.start);
+  std::size_t from = rows.front().record.End();
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    FUZZ_CHECK(U16(stream, dbCell.Data() + 4 + 2 * i) == firstCells[i] - from);
+    from = firstCells[i];
+  }
+  return dbCell;
+}
+
+// One worksheet substream from its BOF: WORKSHEETCONTENT of the worksheet grammar with the
+// records a sheet of text cells has, the INDEX checked against where the DEFCOLWIDTH and the
+// DBCELL records really stand. Returns where it ends.
+std::size_t ReadSheet(const Bytes& stream, std::size_t at, std::size_t strings, XlsSheet& sheet) {
+  GrammarCursor records(stream, at);
+  CheckBof(stream, records.Take(kBof), 0x0010);
+  const Record index = records.Take(kIndex);
+  FUZZ_CHECK(index.size >= 16 && (index.size - 16) % 4 == 0);
+  FUZZ_CHECK(U32(stream, index.Data()) == 0);
+  // GLOBALS: the calculation settings, the print settings, GUTS, DEFAULTROWHEIGHT and WSBOOL.
+  for (const std::uint16_t type : {kCalcMode, kCalcCount, kCalcRefMode, kCalcIter}) {
+    records.TakeValue(type);
+  }
+  FUZZ_CHECK(records.Take(kCalcDelta).size == 8);
+  for (const std::uint16_t type : {kCalcSaveRecalc, kPrintRowCol, kPrintGrid, kGridSet}) {
+    records.TakeValue(type);
+  }
+  FUZZ_CHECK(records.Take(kGuts).size == 8);
+  FUZZ_CHECK(records.Take(kDefaultRowHeight).size == 4);
+  records.TakeValue(kWsBool);
+  // PAGESETUP
+  records.Take(kHeader);
+  records.Take(kFooter);
+  records.TakeValue(kHCenter);
+  records.TakeValue(kVCenter);
+  for (const std::uint16_t margin : {kLeftMargin, kRightMargin, kTopMargin, kBottomMargin}) {
+    records.TakeOptional(margin);
+  }
+  FUZZ_CHECK(records.Take(kSetup).size == 34);
+  // COLUMNS, then DIMENSIONS.
+  const Record defColWidth = records.Take(kDefColWidth);
+  FUZZ_CHECK(defColWidth.size == 2);
+  records.TakeRepeated(kColInfo, 0, 255);
+  const Record dimensions = records.Take(kDimensions);
+  FUZZ_CHECK(dimensions.size == 14);
+
+  std::vector<std::size_t> dbCells;
+  while (records.Peek().type == kRow) {
+    dbCells.push_back(ReadRowBlock(stream, records, strings, sheet).start);
+  }
+
+  // WINDOW: WINDOW2 after the cells, then its optional records and the selections.
+  FUZZ_CHECK(records.Take(kWindow2).size == 18);
+  for (const std::uint16_t type : {kPlv, kScl, kPane}) records.TakeOptional(type);
+  records.TakeRepeated(kSelection, 0, SIZE_MAX);
+  const std::size_t end = records.TakeEof();
+
+  // DIMENSIONS and INDEX: the first used row and column, and one past the last of each.
   std::uint32_t firstRow = 0, endRow = 0;
   std::uint16_t firstColumn = 0, endColumn = 0;
   for (const XlsCell& cell : sheet.cells) {
@@ -323,7 +542,15 @@ std::size_t ReadSheet(const Bytes& stream, std::size_t at, std::size_t strings, 
   FUZZ_CHECK(U32(stream, dimensions.Data() + 4) == endRow);
   FUZZ_CHECK(U16(stream, dimensions.Data() + 8) == firstColumn);
   FUZZ_CHECK(U16(stream, dimensions.Data() + 10) == endColumn);
-  return record.End();
+  FUZZ_CHECK(U32(stream, index.Data() + 4) == firstRow);
+  FUZZ_CHECK(U32(stream, index.Data() + 8) == endRow);
+  // INDEX points at DEFCOLWIDTH and at every DBCELL, in order.
+  FUZZ_CHECK(U32(stream, index.Data() + 12) == defColWidth.start);
+  FUZZ_CHECK((index.size - 16) / 4 == dbCells.size());
+  for (std::size_t i = 0; i < dbCells.size(); ++i) {
+    FUZZ_CHECK(U32(stream, index.Data() + 16 + 4 * i) == dbCells[i]);
+  }
+  return end;
 }
 
 }  // namespace

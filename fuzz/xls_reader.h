@@ -35,8 +35,11 @@ struct XlsWorkbook {
 // the directory and the stream's sector chain.
 Bytes WorkbookStreamOfFile(const Bytes& file);
 
-// The contents of a BIFF8 workbook stream, after checking its records: sizes, the order of the
-// substreams, the SST with its CONTINUE splits and EXTSST, the cells and their DIMENSIONS.
+// The contents of a BIFF8 workbook stream, after checking it against the format's grammar: each
+// substream's records in the order the workbook and worksheet grammars give (the mandatory ones
+// present, nothing out of its place), record sizes, the SST with its CONTINUE splits and EXTSST,
+// the cell table's blocks of at most 32 rows with ROW records that match their cells, DBCELL and
+// INDEX offsets that point at the records they name, and DIMENSIONS.
 XlsWorkbook ReadWorkbookStream(const Bytes& stream);
 
 }  // namespace vorlane::fuzz

@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: MIT
 // The .xls writer: sheets, cells, texts and counts chosen by the fuzzer, and the written file read
-// back by a reader of our own that checks the compound file and the BIFF records on the way (FAT
-// and DIFAT, sizes, CONTINUE splits, EXTSST, the SST count, DIMENSIONS) and gives back every cell
-// for comparison with what was written. Input: settings (counted), then cell texts, zero-separated.
+// back by a reader of our own that checks the compound file and the workbook against the
+// format's grammar on the way (FAT and DIFAT, the records' order, sizes, CONTINUE splits, EXTSST,
+// the SST count, ROW records against their cells, the DBCELL and INDEX offsets, DIMENSIONS) and
+// gives back every cell for comparison with what was written. Input: settings (counted), then cell
+// texts, zero-separated.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>

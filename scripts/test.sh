@@ -7,6 +7,14 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 bash "$root/scripts/install-deps.sh"
+# SheetJS, one of the readers the export tests read workbooks back with, at the version its lock
+# file pins. Node.js packages that do not bring npm have Debian's beside them.
+if ! command -v npm > /dev/null; then
+  sudo_cmd=()
+  [ "$(id -u)" -ne 0 ] && sudo_cmd=(sudo)
+  DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -q --no-install-recommends npm
+fi
+npm ci --prefix "$root/testsupport/sheetjs" --no-audit --no-fund
 
 export QT_QPA_PLATFORM=offscreen
 export ASAN_OPTIONS=abort_on_error=1:detect_leaks=1:suppressions=$root/scripts/asan.supp
@@ -43,7 +51,8 @@ planted_include_fails harvest '#include "web/internal/http_layer.h"'  # another 
 
 echo "== format =="
 # The layout is clang-format's (the repository's .clang-format): any file it would change fails.
-find "$root" \( -path "$root/build*" -o -path "$root/.git" \) -prune -o \( -name '*.cpp' -o -name '*.h' \) \
+find "$root" \( -path "$root/build*" -o -path "$root/.git" \
+  -o -path "$root/testsupport/sheetjs/node_modules" \) -prune -o \( -name '*.cpp' -o -name '*.h' \) \
   -print0 | xargs -0 clang-format --dry-run --Werror
 
 # The normal and ThreadSanitizer builds compile each target's files in batches (unity builds), which

@@ -2,6 +2,8 @@
 #include "testsupport/csv_readers.h"
 
 #include <filesystem>
+#include <sstream>
+#include <string_view>
 
 #include "testsupport/temporary_folder.h"
 #include "testsupport/whole_file.h"
@@ -30,6 +32,52 @@ CsvReading ReadWithSsconvert(const std::string& workbookPath) {
   reading.process = RunProcess({"ssconvert", workbookPath, csvPath}, {{"HOME", home.Path()}});
   reading.csv = ReadWholeFile(csvPath);
   return reading;
+}
+
+CsvSheetsReading ReadSheetsWithLibreOffice(const std::string& workbookPath) {
+  const TemporaryFolder home;
+  const TemporaryFolder out;
+  // As above, and the last option, -1, writes each sheet into a file of its own; LibreOffice
+  // names each file as it writes it: "Writing sheet NAME -> PATH".
+  CsvSheetsReading reading;
+  reading.process = RunProcess({"libreoffice", "--headless", "--norestore", "--convert-to",
+                                "csv:Text - txt - csv (StarCalc):44,34,76,1,,0,false,true,false,"
+                                "false,false,-1",
+                                "--outdir", out.Path(), workbookPath},
+                               {{"HOME", home.Path()}});
+  std::istringstream lines(reading.process.out);
+  std::string line;
+  constexpr std::string_view kArrow = " -> ";
+  while (std::getline(lines, line)) {
+    const std::size_t arrow = line.find(kArrow);
+    if (line.rfind("Writing sheet ", 0) != 0 || arrow == std::string::npos) continue;
+    reading.sheets.push_back(ReadWholeFile(line.substr(arrow + kArrow.size())));
+  }
+  return reading;
+}
+
+CsvSheetsReading ReadSheetsWithSsconvert(const std::string& workbookPath) {
+  const TemporaryFolder home;
+  const TemporaryFolder out;
+  CsvSheetsReading reading;
+  // -S: one file per sheet, %n the sheet's number from 0.
+  reading.process = RunProcess({"ssconvert", "-S", workbookPath, out.File("sheet_%n.csv")},
+                               {{"HOME", home.Path()}});
+  for (int n = 0; std::filesystem::exists(out.File("sheet_" + std::to_string(n) + ".csv")); ++n) {
+    reading.sheets.push_back(ReadWholeFile(out.File("sheet_" + std::to_string(n) + ".csv")));
+  }
+  return reading;
+}
+
+std::string SsconvertComplaints(const std::string& errorOutput) {
+  std::istringstream lines(errorOutput);
+  std::string line;
+  std::string complaints;
+  while (std::getline(lines, line)) {
+    if (line.empty() || line.find("unknown widths for font") != std::string::npos) continue;
+    complaints += line + "\n";
+  }
+  return complaints;
 }
 
 std::vector<std::vector<std::string>> ParseCsv(const std::string& csv) {

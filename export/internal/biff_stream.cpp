@@ -1,9 +1,20 @@
 // SPDX-License-Identifier: MIT
 #include "export/internal/biff_stream.h"
 
-#include <algorithm>
+#include <cstring>
+
+#include "export/internal/biff_record_types.h"
 
 namespace vorlane {
+
+namespace {
+// Large enough that the sink sees few writes, small enough to stay in the cache.
+constexpr std::size_t kHandOverSize = 1 << 16;
+}  // namespace
+
+BiffStream::BiffStream(ByteSink& sink) : sink_(sink) {
+  bytes_.reserve(kHandOverSize + kMaxRecordData + 4);
+}
 
 void BiffStream::BeginRecord(std::uint16_t type) {
   recordStart_ = bytes_.size();
@@ -15,16 +26,31 @@ void BiffStream::EndRecord() {
   const std::size_t size = RecordDataSize();
   bytes_[recordStart_ + 2] = static_cast<std::uint8_t>(size);
   bytes_[recordStart_ + 3] = static_cast<std::uint8_t>(size >> 8);
+  HandOverIfFull();
+}
+
+void BiffStream::PutWholeRecord(const std::uint8_t* bytes, std::size_t size) {
+  recordStart_ = bytes_.size();
+  PutBytes(bytes, size);
+  HandOverIfFull();
 }
 
 void BiffStream::PutU16(std::uint16_t value) {
-  bytes_.push_back(static_cast<std::uint8_t>(value));
-  bytes_.push_back(static_cast<std::uint8_t>(value >> 8));
+  const std::uint8_t bytes[2] = {static_cast<std::uint8_t>(value),
+                                 static_cast<std::uint8_t>(value >> 8)};
+  PutBytes(bytes, 2);
 }
 
 void BiffStream::PutU32(std::uint32_t value) {
   PutU16(static_cast<std::uint16_t>(value));
   PutU16(static_cast<std::uint16_t>(value >> 16));
+}
+
+void BiffStream::PutF64(double value) {
+  std::uint64_t bits = 0;
+  std::memcpy(&bits, &value, sizeof bits);
+  PutU32(static_cast<std::uint32_t>(bits));
+  PutU32(static_cast<std::uint32_t>(bits >> 32));
 }
 
 void BiffStream::PutBytes(const std::uint8_t* data, std::size_t size) {
@@ -39,12 +65,21 @@ void BiffStream::PutUnits(std::u16string_view units, bool compressed) {
   }
 }
 
-void BiffStream::PatchU32(std::size_t position, std::uint32_t value) {
-  for (int i = 0; i < 4; ++i) bytes_[position + i] = static_cast<std::uint8_t>(value >> (8 * i));
+// Only between records: an open record's length is still to be written into its header.
+void BiffStream::HandOverIfFull() {
+  if (bytes_.size() < kHandOverSize) return;
+  failed_ = failed_ || !sink_.Write(bytes_.data(), bytes_.size());
+  handedOver_ += bytes_.size();
+  bytes_.clear();
+  recordStart_ = 0;
 }
 
-void BiffStream::PadTo(std::size_t size) {
-  if (bytes_.size() < size) bytes_.resize(size, 0);
+bool BiffStream::Finish() {
+  if (!bytes_.empty()) failed_ = failed_ || !sink_.Write(bytes_.data(), bytes_.size());
+  handedOver_ += bytes_.size();
+  bytes_.clear();
+  recordStart_ = 0;
+  return !failed_;
 }
 
 void PutRecord(BiffStream& stream, std::uint16_t type, std::initializer_list<std::uint8_t> data) {
@@ -53,88 +88,20 @@ void PutRecord(BiffStream& stream, std::uint16_t type, std::initializer_list<std
   stream.EndRecord();
 }
 
-namespace {
-
-constexpr std::uint16_t kRecordSst = 0x00FC;
-constexpr std::uint16_t kRecordContinue = 0x003C;
-constexpr std::uint16_t kRecordExtSst = 0x00FF;
-constexpr std::size_t kStringHeaderSize = 3;  // character count and flags byte
-constexpr std::uint8_t kFlagsCompressed = 0x00;
-constexpr std::uint8_t kFlagsUncompressed = 0x01;
-
-bool FitsCompressed(const std::u16string& units) {
-  return std::all_of(units.begin(), units.end(), [](char16_t unit) { return unit < 0x100; });
-}
-
-void StartContinue(BiffStream& stream) {
+void PutValueRecord(BiffStream& stream, std::uint16_t type, std::uint16_t value) {
+  stream.BeginRecord(type);
+  stream.PutU16(value);
   stream.EndRecord();
-  stream.BeginRecord(kRecordContinue);
 }
 
-}  // namespace
-
-std::uint32_t SharedStringTable::Append(std::u16string units) {
-  strings_.push_back(std::move(units));
-  return static_cast<std::uint32_t>(strings_.size() - 1);
-}
-
-// The bucket size Excel itself uses, which keeps EXTSST within one record.
-std::uint32_t SharedStringTable::StringsPerBucket() const {
-  return std::clamp<std::uint32_t>(UniqueCount() / 128 + 1, 8, 0xFFFF);
-}
-
-void SharedStringTable::Write(BiffStream& stream) const {
-  const std::uint32_t perBucket = StringsPerBucket();
-  std::vector<Bucket> buckets;
-  buckets.reserve(strings_.size() / perBucket + 1);
-
-  stream.BeginRecord(kRecordSst);
-  stream.PutU32(references_);
-  stream.PutU32(UniqueCount());
-  for (std::size_t i = 0; i < strings_.size(); ++i) {
-    const std::u16string& units = strings_[i];
-    const bool compressed = FitsCompressed(units);
-    const std::size_t unitSize = compressed ? 1 : 2;
-    // A string's header never ends a record: it goes on with at least its first character.
-    const std::size_t needed = kStringHeaderSize + (units.empty() ? 0 : unitSize);
-    if (stream.RoomInRecord() < needed) StartContinue(stream);
-    if (i % perBucket == 0) {
-      buckets.push_back({static_cast<std::uint32_t>(stream.Position()),
-                         static_cast<std::uint16_t>(stream.Position() - stream.RecordStart())});
-    }
-    WriteString(stream, units, compressed);
-  }
-  stream.EndRecord();
-  WriteExtSst(stream, buckets);
-}
-
-void SharedStringTable::WriteString(BiffStream& stream, const std::u16string& units,
-                                    bool compressed) const {
-  const std::size_t unitSize = compressed ? 1 : 2;
-  const std::uint8_t flags = compressed ? kFlagsCompressed : kFlagsUncompressed;
-  stream.PutU16(static_cast<std::uint16_t>(units.size()));
-  stream.PutU8(flags);
-
-  std::u16string_view rest(units);
-  for (;;) {
-    const std::size_t take = std::min(rest.size(), stream.RoomInRecord() / unitSize);
-    stream.PutUnits(rest.substr(0, take), compressed);
-    rest.remove_prefix(take);
-    if (rest.empty()) return;
-    // The characters go on in the next record, which starts by repeating the flags byte.
-    StartContinue(stream);
-    stream.PutU8(flags);
-  }
-}
-
-void SharedStringTable::WriteExtSst(BiffStream& stream, const std::vector<Bucket>& buckets) const {
-  stream.BeginRecord(kRecordExtSst);
-  stream.PutU16(static_cast<std::uint16_t>(StringsPerBucket()));
-  for (const Bucket& bucket : buckets) {
-    stream.PutU32(bucket.streamPosition);
-    stream.PutU16(bucket.offsetInRecord);
-    stream.PutU16(0);
-  }
+void PutBof(BiffStream& stream, std::uint16_t substreamType) {
+  stream.BeginRecord(biff::kBof);
+  stream.PutU16(0x0600);  // BIFF8
+  stream.PutU16(substreamType);
+  stream.PutU16(0x0DBB);  // build
+  stream.PutU16(0x07CC);  // year
+  stream.PutU32(0);       // file history
+  stream.PutU32(6);       // lowest BIFF version that can read it
   stream.EndRecord();
 }
 

@@ -4,79 +4,78 @@
 #include <cstddef>
 #include <cstdint>
 #include <initializer_list>
-#include <string>
 #include <string_view>
-#include <utility>
-#include <vector>
 
 #include "common/text_types.h"
+#include "export/internal/byte_sink.h"
 
 namespace vorlane {
 
 // The bytes of a BIFF8 workbook stream, built record by record: a record is a 2-byte type, a
-// 2-byte length and at most 8224 bytes of data, all little-endian.
+// 2-byte length and at most 8224 bytes of data, all little-endian. Finished records go on to the
+// sink in large pieces, so that the stream is never held whole.
 class BiffStream {
  public:
   static constexpr std::size_t kMaxRecordData = 8224;
 
+  explicit BiffStream(ByteSink& sink);
+  BiffStream(const BiffStream&) = delete;
+  BiffStream& operator=(const BiffStream&) = delete;
+
   void BeginRecord(std::uint16_t type);
   // Writes the length of the open record into its header.
   void EndRecord();
+  // A whole record, header and data, in one piece: the cell table is mostly these.
+  void PutWholeRecord(const std::uint8_t* bytes, std::size_t size);
 
   void PutU8(std::uint8_t value) { bytes_.push_back(value); }
   void PutU16(std::uint16_t value);
   void PutU32(std::uint32_t value);
+  void PutF64(double value);
   void PutBytes(const std::uint8_t* data, std::size_t size);
   void PutZeros(std::size_t count) { bytes_.insert(bytes_.end(), count, 0); }
   // UTF-16 units, as compressed 8-bit characters (every unit below 0x100) or as 16-bit units.
   void PutUnits(std::u16string_view units, bool compressed);
 
-  void PatchU32(std::size_t position, std::uint32_t value);
-
-  std::size_t Position() const { return bytes_.size(); }
-  std::size_t RecordStart() const { return recordStart_; }
+  // Where the next byte goes, counted from the start of the stream.
+  std::size_t Position() const { return handedOver_ + bytes_.size(); }
+  std::size_t RecordStart() const { return handedOver_ + recordStart_; }
   std::size_t RecordDataSize() const { return bytes_.size() - recordStart_ - 4; }
   std::size_t RoomInRecord() const { return kMaxRecordData - RecordDataSize(); }
 
-  void Reserve(std::size_t size) { bytes_.reserve(size); }
-  void PadTo(std::size_t size);
-  Bytes Release() { return std::move(bytes_); }
+  // Hands what is left to the sink. False when the sink failed at any point.
+  bool Finish();
 
  private:
+  void HandOverIfFull();
+
+  ByteSink& sink_;
   Bytes bytes_;
-  std::size_t recordStart_ = 0;
+  std::size_t handedOver_ = 0;
+  std::size_t recordStart_ = 0;  // in bytes_
+  bool failed_ = false;
 };
 
 // A short record whose data is given whole.
 void PutRecord(BiffStream& stream, std::uint16_t type, std::initializer_list<std::uint8_t> data);
 
-// The workbook's shared string table: the strings that LABELSST cells refer to by index, laid out
-// as an SST record with CONTINUE records and the EXTSST index that goes with it.
-class SharedStringTable {
+// A record whose data is one 2-byte value, as most settings are.
+void PutValueRecord(BiffStream& stream, std::uint16_t type, std::uint16_t value);
+
+// The BOF record that opens a BIFF8 substream: the globals (0x0005) or a worksheet (0x0010).
+void PutBof(BiffStream& stream, std::uint16_t substreamType);
+
+// A ByteSink that only counts: what a stream would weigh.
+class CountingSink final : public ByteSink {
  public:
-  // Adds a string (UTF-16 units, at most 32,767 of them) and returns its index.
-  std::uint32_t Append(std::u16string units);
-  // Counts one more cell referring to the table.
-  void CountReference() { ++references_; }
-
-  std::uint32_t UniqueCount() const { return static_cast<std::uint32_t>(strings_.size()); }
-
-  // Writes SST, its CONTINUE records and EXTSST to `stream`.
-  void Write(BiffStream& stream) const;
+  bool Write(const std::uint8_t*, std::size_t size) override {
+    count_ += size;
+    return true;
+  }
+  std::size_t Count() const { return count_; }
 
  private:
-  struct Bucket {
-    std::uint32_t streamPosition;
-    std::uint16_t offsetInRecord;
-  };
-
-  std::uint32_t StringsPerBucket() const;
-  // `compressed`: every unit is below 0x100 and goes as one byte.
-  void WriteString(BiffStream& stream, const std::u16string& units, bool compressed) const;
-  void WriteExtSst(BiffStream& stream, const std::vector<Bucket>& buckets) const;
-
-  std::vector<std::u16string> strings_;
-  std::uint32_t references_ = 0;
+  std::size_t count_ = 0;
 };
 
 }  // namespace vorlane

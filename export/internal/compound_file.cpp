@@ -167,18 +167,39 @@ bool WriteEntries(ByteSink& sink, const std::vector<std::uint32_t>& entries) {
   return sink.Write(bytes.Get());
 }
 
+bool StreamFits(std::string_view streamName, std::size_t streamSize) {
+  return streamSize >= kCompoundMiniStreamCutoff &&
+         streamSize <= std::numeric_limits<std::uint32_t>::max() - kSectorSize &&
+         !streamName.empty() && streamName.size() <= 31;
+}
+
 }  // namespace
 
-bool WriteCompoundFile(ByteSink& sink, std::string_view streamName, const Bytes& stream) {
-  if (stream.size() < kCompoundMiniStreamCutoff) return false;
-  if (stream.size() > std::numeric_limits<std::uint32_t>::max() - kSectorSize) return false;
-  if (streamName.empty() || streamName.size() > 31) return false;
+CompoundFileWriter::CompoundFileWriter(ByteSink& file, std::string_view streamName,
+                                       std::size_t streamSize)
+    : file_(file),
+      streamName_(streamName),
+      streamSize_(streamSize),
+      ok_(StreamFits(streamName, streamSize) && file.Write(HeaderSector(PlanLayout(streamSize)))) {}
 
-  const Layout layout = PlanLayout(stream.size());
-  const Bytes padding(std::size_t{layout.streamSectors} * kSectorSize - stream.size(), 0);
-  return sink.Write(HeaderSector(layout)) && sink.Write(stream) && sink.Write(padding) &&
-         sink.Write(DirectorySector(streamName, stream.size())) &&
-         WriteEntries(sink, FatEntries(layout)) && WriteEntries(sink, DifatEntries(layout));
+bool CompoundFileWriter::Write(const std::uint8_t* data, std::size_t size) {
+  ok_ = ok_ && size <= streamSize_ - written_ && file_.Write(data, size);
+  if (ok_) written_ += size;
+  return ok_;
+}
+
+bool CompoundFileWriter::Finish() {
+  if (!ok_ || written_ != streamSize_) return false;
+  const Layout layout = PlanLayout(streamSize_);
+  const Bytes padding(std::size_t{layout.streamSectors} * kSectorSize - streamSize_, 0);
+  ok_ = file_.Write(padding) && file_.Write(DirectorySector(streamName_, streamSize_)) &&
+        WriteEntries(file_, FatEntries(layout)) && WriteEntries(file_, DifatEntries(layout));
+  return ok_;
+}
+
+bool WriteCompoundFile(ByteSink& sink, std::string_view streamName, const Bytes& stream) {
+  CompoundFileWriter writer(sink, streamName, stream.size());
+  return writer.Write(stream) && writer.Finish();
 }
 
 }  // namespace vorlane

@@ -37,8 +37,8 @@ using vorlane::test::ReadWithXlrd;
 using vorlane::test::RunForked;
 using vorlane::test::TemporaryFolder;
 using vorlane::test::TestResultList;
+using vorlane::test::WorkbookReading;
 using vorlane::test::WriteWholeFile;
-using vorlane::test::XlrdBook;
 
 enum class RunDirectory { kMissing, kBelowAFile, kUnknown };
 enum class Documents { kUsable, kNotDefined, kAFile };
@@ -118,7 +118,7 @@ class MadeUpUser : public ::testing::Test {
   }
 
   void ExpectTheRowsIn(const std::string& path) const {
-    const XlrdBook book = ReadWithXlrd(path);
+    const WorkbookReading book = ReadWithXlrd(path);
     ASSERT_TRUE(book.ok) << path << ": " << book.error;
     ASSERT_EQ(book.sheets.size(), 1u);
     ASSERT_EQ(book.sheets[0].rows, 3);

@@ -22,14 +22,15 @@ using vorlane::ProgramExists;
 using vorlane::test::CsvReading;
 using vorlane::test::Gbk;
 using vorlane::test::ParseCsv;
+using vorlane::test::ReadSheet;
 using vorlane::test::ReadWithLibreOffice;
 using vorlane::test::ReadWithSsconvert;
 using vorlane::test::ReadWithXlrd;
+using vorlane::test::SsconvertComplaints;
 using vorlane::test::TemporaryFolder;
 using vorlane::test::TestResultList;
+using vorlane::test::WorkbookReading;
 using vorlane::test::WriteWholeFile;
-using vorlane::test::XlrdBook;
-using vorlane::test::XlrdSheet;
 
 constexpr int kXlrdText = 1;
 
@@ -46,7 +47,7 @@ const std::vector<Contact> kContacts = {
     {"吴敏", "010-12345678"},
 };
 
-std::vector<std::vector<std::string>> CellTable(const XlrdSheet& sheet) {
+std::vector<std::vector<std::string>> CellTable(const ReadSheet& sheet) {
   std::vector<std::vector<std::string>> table(static_cast<std::size_t>(sheet.rows),
                                               std::vector<std::string>(sheet.columns));
   for (const auto& cell : sheet.cells) table[cell.row][cell.column] = cell.value;
@@ -85,10 +86,10 @@ TEST_F(ExportTest, WritesTitlesThenListRowsAsTextCells) {
   AddContactsNewestFirst();
   Export();
 
-  const XlrdBook book = ReadWithXlrd(FilePath());
+  const WorkbookReading book = ReadWithXlrd(FilePath());
   ASSERT_TRUE(book.ok) << book.error;
   ASSERT_EQ(book.sheets.size(), 1u);
-  const XlrdSheet& sheet = book.sheets[0];
+  const ReadSheet& sheet = book.sheets[0];
   EXPECT_EQ(sheet.name, "Sheet1");
   ASSERT_EQ(sheet.rows, 11);
   ASSERT_EQ(sheet.columns, 3);
@@ -112,7 +113,7 @@ TEST_F(ExportTest, WritesTitlesThenListRowsAsTextCells) {
 TEST_F(ExportTest, EmptyListStillSavesShowsAndOpensAnEmptyWorkbook) {
   Export();
 
-  const XlrdBook book = ReadWithXlrd(FilePath());
+  const WorkbookReading book = ReadWithXlrd(FilePath());
   ASSERT_TRUE(book.ok) << book.error;
   ASSERT_EQ(book.sheets.size(), 1u);
   EXPECT_EQ(book.sheets[0].rows, 0);
@@ -132,7 +133,7 @@ TEST_F(ExportTest, ReplacesTheOldFileAndStartsANewApplicationEachTime) {
 
   EXPECT_NE(program_.Application(), firstApplication);
   EXPECT_THAT(opened_, ElementsAre(FilePath(), FilePath()));
-  const XlrdBook book = ReadWithXlrd(FilePath());
+  const WorkbookReading book = ReadWithXlrd(FilePath());
   ASSERT_TRUE(book.ok) << book.error;
   ASSERT_EQ(book.sheets.size(), 1u);
   ASSERT_EQ(book.sheets[0].rows, 12);
@@ -149,7 +150,7 @@ TEST_F(ExportTest, RowsAddedWhileExportingAreLeftOutAndTheOthersStayExact) {
   });
 
   ASSERT_GT(list_.RowCount(), static_cast<int>(kContacts.size()));
-  const XlrdBook book = ReadWithXlrd(FilePath());
+  const WorkbookReading book = ReadWithXlrd(FilePath());
   ASSERT_TRUE(book.ok) << book.error;
   ASSERT_EQ(book.sheets.size(), 1u);
   ASSERT_EQ(book.sheets[0].rows, 11);
@@ -172,7 +173,7 @@ TEST_F(ExportTest, ClickWhileExportingDoesNothing) {
   // The window had its turn before each of the 10 rows and each of their 30 cells.
   EXPECT_EQ(calls, 10 + 30);
   EXPECT_THAT(opened_, ElementsAre(FilePath()));
-  const XlrdBook book = ReadWithXlrd(FilePath());
+  const WorkbookReading book = ReadWithXlrd(FilePath());
   ASSERT_TRUE(book.ok) << book.error;
   ASSERT_EQ(book.sheets.size(), 1u);
   ASSERT_EQ(book.sheets[0].rows, 11);
@@ -194,11 +195,11 @@ TEST_F(ExportTest, ListLongerThanASheetGoesOnInTheNextSheetUnderItsOwnTitles) {
   for (int i = 1; i <= kRows; ++i) list_.AppendRow({Gbk(seller(i)), Gbk(seller(i)), phone(i)});
   Export();
 
-  const XlrdBook book = ReadWithXlrd(FilePath());
+  const WorkbookReading book = ReadWithXlrd(FilePath());
   ASSERT_TRUE(book.ok) << book.error;
   ASSERT_EQ(book.sheets.size(), 2u);
-  const XlrdSheet& first = book.sheets[0];
-  const XlrdSheet& second = book.sheets[1];
+  const ReadSheet& first = book.sheets[0];
+  const ReadSheet& second = book.sheets[1];
   EXPECT_EQ(second.name, "Sheet2");
   ASSERT_EQ(first.rows, kRowsPerSheet + 1);
   ASSERT_EQ(second.rows, 1 + 3);
@@ -206,7 +207,7 @@ TEST_F(ExportTest, ListLongerThanASheetGoesOnInTheNextSheetUnderItsOwnTitles) {
 
   // Every list row once, in order, across both sheets.
   std::vector<std::vector<std::string>> rows;
-  for (const XlrdSheet* sheet : {&first, &second}) {
+  for (const ReadSheet* sheet : {&first, &second}) {
     auto table = CellTable(*sheet);
     EXPECT_THAT(table[0], ElementsAre("", "联系人", "联系方式"));
     rows.insert(rows.end(), table.begin() + 1, table.end());
@@ -243,7 +244,7 @@ TEST_F(ExportTest, GnumericReadsTheSameCellsWithoutComplaint) {
 
   const CsvReading reading = ReadWithSsconvert(FilePath());
   ASSERT_EQ(reading.process.exitStatus, 0) << reading.process.err;
-  EXPECT_EQ(reading.process.err, "");
+  EXPECT_EQ(SsconvertComplaints(reading.process.err), "");
   EXPECT_EQ(ParseCsv(reading.csv), ExpectedCsvCells());
 }
 

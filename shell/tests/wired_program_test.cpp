@@ -396,17 +396,17 @@ void WiredProgramTest::exportWritesTheRowsForAnIndependentReader() {
 
   const std::string path = vorlane::ExportFilePath(runDirectory.Path());
   QCOMPARE(program.Opened(), std::vector<std::string>{path});
-  const vorlane::test::XlrdBook book = vorlane::test::ReadWithXlrd(path);
+  const vorlane::test::WorkbookReading book = vorlane::test::ReadWithXlrd(path);
   QVERIFY2(book.ok, book.error.c_str());
   QCOMPARE(book.sheets.size(), std::size_t{1});
-  const vorlane::test::XlrdSheet& sheet = book.sheets[0];
+  const vorlane::test::ReadSheet& sheet = book.sheets[0];
   const vorlane::ResultList& list = program.Rows();
   QCOMPARE(sheet.rows, list.RowCount() + 1);
   QCOMPARE(QByteArray::fromStdString(sheet.At(0, 1)->value), QByteArray("联系人"));
   QCOMPARE(QByteArray::fromStdString(sheet.At(0, 2)->value), QByteArray("联系方式"));
   for (int row = 0; row < list.RowCount(); ++row) {
     for (int column = 0; column < 3; ++column) {
-      const vorlane::test::XlrdCell* cell = sheet.At(row + 1, column);
+      const vorlane::test::ReadCell* cell = sheet.At(row + 1, column);
       QVERIFY(cell != nullptr);
       QCOMPARE(QString::fromStdString(cell->value),
                vorlane::DisplayTextFromGbk(list.CellText(row, column)));

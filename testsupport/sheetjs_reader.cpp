@@ -1,0 +1,34 @@
+// SPDX-License-Identifier: MIT
+#include "testsupport/sheetjs_reader.h"
+
+#include <filesystem>
+
+#include "common/child_process.h"
+
+namespace vorlane::test {
+
+namespace {
+constexpr char kReaderFolder[] = VORLANE_TESTSUPPORT_DIR "/sheetjs";
+}  // namespace
+
+WorkbookReading ReadWithSheetJs(const std::string& path) {
+  WorkbookReading book;
+  const std::string folder = kReaderFolder;
+  if (!ProgramExists("node")) {
+    book.error = "Node.js is not installed: scripts/install-deps.sh installs it";
+    return book;
+  }
+  if (!std::filesystem::exists(folder + "/node_modules/xlsx/package.json")) {
+    book.error =
+        "SheetJS is not installed: run `npm ci --prefix " + folder + "` (scripts/test.sh does)";
+    return book;
+  }
+  const ProcessResult result = RunProcess({"node", folder + "/dump_workbook.js", path});
+  if (result.exitStatus != 0) {
+    book.error = result.err;
+    return book;
+  }
+  return ParseWorkbookDump(result.out);
+}
+
+}  // namespace vorlane::test
