@@ -125,8 +125,10 @@ void ServeSellers(vorlane::test::TestHttpServer& server, PageShapes shapes = {})
   });
 }
 
-// One line of 2 MiB with 50,000 anchors that no type marker follows: the link search runs for
-// minutes over it, and no safe point comes meanwhile.
+// One line of 2 MiB with 50,000 anchors that no type marker follows: a backtracking search runs
+// for minutes over it (regex_bench PageShape/OneLineAnchors/4MiB+50000WithoutMarker/BarePcre2Jit
+// reaches its 10 s cap on twice the size), and no safe point comes meanwhile; the program's own
+// search of that 4 MiB line takes some 20 ms (the case's RegexObject row).
 std::string EndlessSearchPage() { return vorlane::test::OneLineOfAnchors(50000, 2 * 1024 * 1024); }
 
 // Waits, handling the window's events, until `done` holds or `timeout` has passed.
