@@ -21,13 +21,17 @@ std::string OneField(std::string text) {
   return text;
 }
 
-// One write of the whole line, so that a row is never torn.
+// One write of the whole line, so that a row is never torn. A row that cannot be written ends the
+// program with a failure: a goal missing from the table must not pass unseen.
 void AppendLine(const char* path, const std::string& line) {
   const int fd = open(path, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
-  if (fd < 0 || write(fd, line.data(), line.size()) != static_cast<ssize_t>(line.size())) {
-    std::fprintf(stderr, "the goal row could not be written to %s\n", path);
-  }
+  const bool written =
+      fd >= 0 && write(fd, line.data(), line.size()) == static_cast<ssize_t>(line.size());
   if (fd >= 0) close(fd);
+  if (!written) {
+    std::fprintf(stderr, "the goal row could not be written to %s\n", path);
+    std::exit(EXIT_FAILURE);
+  }
 }
 
 }  // namespace
