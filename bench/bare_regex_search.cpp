@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include "bench/bare_regex_search.h"
 
-#include <time.h>
-
 #include <vector>
+
+#include "bench/cpu_clock.h"
 
 namespace vorlane::bench {
 namespace {
@@ -11,12 +11,6 @@ namespace {
 IcuConverter OpenConverter(const char* name) {
   UErrorCode status = U_ZERO_ERROR;
   return IcuConverter(ucnv_open(name, &status));
-}
-
-std::chrono::nanoseconds ThreadCpuNow() {
-  timespec now{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-  return std::chrono::seconds(now.tv_sec) + std::chrono::nanoseconds(now.tv_nsec);
 }
 
 // The cap's state during one search. The CPU clock is read at every 1,024th start position only:
@@ -29,7 +23,7 @@ struct CpuCap {
 
 int StopAtCpuCap(pcre2_callout_block* /*block*/, void* data) {
   auto* cap = static_cast<CpuCap*>(data);
-  if (++cap->calls % 1024 == 0 && ThreadCpuNow() >= cap->deadline) cap->reached = true;
+  if (++cap->calls % 1024 == 0 && ThreadCpuTime() >= cap->deadline) cap->reached = true;
   return cap->reached ? PCRE2_ERROR_CALLOUT : 0;
 }
 
@@ -89,7 +83,7 @@ BarePcre2Search::~BarePcre2Search() {
 
 BareMatches BarePcre2Search::FindAll(const Text& gbkPage) {
   const std::u16string page = GbkToUtf16(gbk_.get(), gbkPage);
-  CpuCap cap{ThreadCpuNow() + cpuCap_.value_or(std::chrono::nanoseconds(0))};
+  CpuCap cap{ThreadCpuTime() + cpuCap_.value_or(std::chrono::nanoseconds(0))};
   if (cpuCap_) pcre2_set_callout(context_, StopAtCpuCap, &cap);
   pcre2_match_data* data = pcre2_match_data_create_from_pattern(code_, nullptr);
   BareMatches found;

@@ -9,36 +9,14 @@
 #include <string_view>
 
 #include "encoding/code_page.h"
+#include "testsupport/listing_pages.h"
 
 namespace {
 
 constexpr std::size_t kPageSize = 1 << 20;
 
-// A listing page: markup, numbers and addresses in ASCII around Chinese titles and names.
-std::string ListingPage() {
-  static constexpr std::string_view kWords[] = {
-      "二手车", "北京",   "朝阳区", "个人", "急售", "车况良好", "一手",   "原版原漆",
-      "联系人", "王先生", "李女士", "电话", "价格", "万元",     "公里",   "自动挡",
-      "手动挡", "大众",   "丰田",   "本田", "别克", "无事故",   "可分期", "过户"};
-  std::string page = "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>二手车</title>";
-  for (unsigned item = 0; page.size() < kPageSize; ++item) {
-    page += "<li class=\"item\" data-id=\"" + std::to_string(1000000 + item) + "\"><a href=\"/bj/";
-    page += "ershouche/" + std::to_string(40000000 + item * 7) + "x.shtml\" target=\"_blank\">";
-    for (unsigned w = 0; w < 4; ++w) page += kWords[(item * 5 + w * 3) % std::size(kWords)];
-    page += "</a><span class=\"price\">" + std::to_string(3 + item % 40) + ".5";
-    page += kWords[13];
-    page += "</span><p>";
-    page += kWords[(item + 8) % std::size(kWords)];
-    page += " 138" + std::to_string(10000000 + item) + "</p></li>\n";
-  }
-  page.resize(kPageSize);
-  // Cutting may leave a partial character at the end; end on a whole one.
-  while (!page.empty() && (static_cast<unsigned char>(page.back()) & 0x80) != 0) page.pop_back();
-  return page;
-}
-
 const std::string& Page() {
-  static const std::string page = ListingPage();
+  static const std::string page = vorlane::test::ListingOfWords(kPageSize);
   return page;
 }
 

@@ -8,7 +8,7 @@ add_executable(harvest_bench ${CMAKE_CURRENT_LIST_DIR}/harvest_listing_rows.cpp
                              ${CMAKE_CURRENT_LIST_DIR}/harvest_three_workers.cpp
                              ${CMAKE_CURRENT_LIST_DIR}/shell_program_site.cpp
                              ${CMAKE_CURRENT_LIST_DIR}/site_process.cpp
-                             ${CMAKE_CURRENT_LIST_DIR}/bare_curl_fetch.cpp
-                             ${CMAKE_CURRENT_LIST_DIR}/advertisement_page.cpp)
+                             ${CMAKE_CURRENT_LIST_DIR}/bare_curl_fetch.cpp)
 target_link_libraries(harvest_bench PRIVATE vorlane_harvest vorlane_web_internals vorlane_encoding
-                      vorlane_regex vorlane_testsupport CURL::libcurl benchmark::benchmark_main)
+                      vorlane_regex vorlane_testsupport vorlane_bench_support CURL::libcurl
+                      benchmark::benchmark_main)

@@ -5,17 +5,19 @@
 // benchmark thread's.
 #include <benchmark/benchmark.h>
 #include <curl/curl.h>
-#include <time.h>
 
-#include <cstdio>
+#include <optional>
 #include <string>
 #include <vector>
 
-#include "bench/advertisement_page.h"
 #include "bench/bare_curl_fetch.h"
+#include "bench/cpu_clock.h"
+#include "bench/goal_report.h"
 #include "encoding/code_page.h"
 #include "harvest/harvest_listing_page.h"
 #include "regex/regex_object.h"
+#include "testsupport/advertisement_pages.h"
+#include "testsupport/listing_pages.h"
 #include "testsupport/test_http_server.h"
 #include "web/http_lifecycle.h"
 
@@ -31,17 +33,17 @@ class AdvertisementSite {
       vorlane::test::TestResponse response;
       response.headers = {{"Content-Type", "text/html; charset=utf-8"}};
       const int id = std::atoi(request.Path().c_str() + 4);
-      response.body = vorlane::bench::AdvertisementPage("王先生" + std::to_string(id), id);
+      response.body = vorlane::test::SellerAdvertisementPage("王先生" + std::to_string(id), id);
       return response;
     });
     server_.Start();
-    std::string listing = "<html><head><meta charset=\"utf-8\"></head><body><ul>\n";
+    std::vector<vorlane::test::ListingLink> links;
     for (int id = 0; id < kLinks; ++id) {
       const std::string url = server_.Url("/ad/" + std::to_string(id) + ".html");
       urls_.push_back(url + "?");  // group 1 of the link pattern keeps the '?'
-      listing += "<li><a href=\"" + url + "?type=d&pos=" + std::to_string(id) + "\">车</a></li>\n";
+      links.push_back({url});
     }
-    listing_ = vorlane::Utf8ToAnsi(listing + "</ul></body></html>\n");
+    listing_ = vorlane::Utf8ToAnsi(vorlane::test::ListingPage(links));
   }
 
   const vorlane::Text& GbkListing() const { return listing_; }
@@ -54,20 +56,23 @@ class AdvertisementSite {
   std::vector<std::string> urls_;
 };
 
-double ThreadCpuSeconds() {
-  timespec now{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
-}
+using vorlane::bench::ThreadCpuSeconds;
 
-// CPU seconds per row of each benchmark, for the comparison printed at the end.
-double harvestPerRow = 0;
-double barePerRow = 0;
+// CPU microseconds per row of each benchmark, for the goal reported at the end; none when its
+// run went wrong.
+struct PerRow {
+  bool ran = false;
+  std::optional<double> us;
+};
+PerRow harvestPerRow;
+PerRow barePerRow;
 
-void ReportPerRow(benchmark::State& state, double cpuSeconds, double& perRow) {
+void ReportPerRow(benchmark::State& state, double cpuSeconds, bool right, PerRow& perRow) {
   const auto rows = static_cast<double>(state.iterations()) * kLinks;
-  perRow = cpuSeconds / rows;
-  state.counters["cpu_us_per_row"] = perRow * 1e6;
+  perRow.ran = true;
+  perRow.us.reset();
+  if (right && rows > 0) perRow.us = cpuSeconds / rows * 1e6;
+  state.counters["cpu_us_per_row"] = cpuSeconds / rows * 1e6;
   state.SetItemsProcessed(state.iterations() * kLinks);
 }
 
@@ -94,10 +99,9 @@ void BM_HarvestListingPage(benchmark::State& state) {
     cpu += ThreadCpuSeconds() - started;
     site.ClearRequests();
   }
-  if (rows.filled_ != rows.rows_ || rows.rows_ != state.iterations() * kLinks) {
-    state.SkipWithError("rows missing or without contact");
-  }
-  ReportPerRow(state, cpu, harvestPerRow);
+  const bool right = rows.filled_ == rows.rows_ && rows.rows_ == state.iterations() * kLinks;
+  if (!right) state.SkipWithError("rows missing or without contact");
+  ReportPerRow(state, cpu, right, harvestPerRow);
 }
 
 void BM_BareFetch(benchmark::State& state) {
@@ -113,8 +117,9 @@ void BM_BareFetch(benchmark::State& state) {
     cpu += ThreadCpuSeconds() - started;
     site.ClearRequests();
   }
-  if (filled != state.iterations() * kLinks) state.SkipWithError("pages not fetched");
-  ReportPerRow(state, cpu, barePerRow);
+  const bool right = filled == state.iterations() * kLinks;
+  if (!right) state.SkipWithError("pages not fetched");
+  ReportPerRow(state, cpu, right, barePerRow);
 }
 
 // The two parts of a row on their own: the fetch through the HTTP layer, and the conversion and
@@ -123,19 +128,19 @@ void BM_FetchTextOnly(benchmark::State& state) {
   vorlane::HttpGlobalInit();
   AdvertisementSite site;
   double cpu = 0;
-  double unused = 0;
+  PerRow unused;
   for (auto _ : state) {
     const double started = ThreadCpuSeconds();
     for (const std::string& url : site.Urls()) benchmark::DoNotOptimize(vorlane::FetchText(url));
     cpu += ThreadCpuSeconds() - started;
     site.ClearRequests();
   }
-  ReportPerRow(state, cpu, unused);
+  ReportPerRow(state, cpu, true, unused);
 }
 BENCHMARK(BM_FetchTextOnly)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 void BM_ConvertAndExtractOnly(benchmark::State& state) {
-  const std::string utf8 = vorlane::bench::AdvertisementPage("王先生17", 17);
+  const std::string utf8 = vorlane::test::SellerAdvertisementPage("王先生17", 17);
   for (auto _ : state) {
     vorlane::RegexObject finder;
     const vorlane::Text gbk = vorlane::Utf8ToAnsi(utf8);
@@ -149,15 +154,17 @@ BENCHMARK(BM_ConvertAndExtractOnly)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_BareFetch)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_HarvestListingPage)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
-// Runs last: the two figures above side by side.
+// Runs last: the two figures above side by side, held to their goal.
 void BM_RowCostRatio(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(barePerRow);
-  if (barePerRow > 0 && harvestPerRow > 0) {
-    state.counters["harvest_over_bare"] = harvestPerRow / barePerRow;
-    std::printf("CPU time per row: harvest %.1f us, bare fetch %.1f us, ratio %.2f (goal <= 1.3)\n",
-                harvestPerRow * 1e6, barePerRow * 1e6, harvestPerRow / barePerRow);
+  if (!harvestPerRow.ran) return;  // left out by a filter
+  if (harvestPerRow.us && barePerRow.us) {
+    state.counters["harvest_over_bare"] = *harvestPerRow.us / *barePerRow.us;
   }
+  vorlane::bench::ReportGoal(vorlane::bench::RatioAtMost("BM_HarvestListingPage", harvestPerRow.us,
+                                                         "BM_BareFetch", barePerRow.us,
+                                                         "us CPU per row", 1.3));
 }
-BENCHMARK(BM_RowCostRatio)->Iterations(1);
+BENCHMARK(BM_RowCostRatio)->Iterations(1)->Repetitions(1);
 
 }  // namespace

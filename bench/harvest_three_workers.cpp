@@ -4,19 +4,18 @@
 // work is not counted. The two alternate round by round in one run (the workers paused while the
 // bare threads run), so that both see the same load of a shared machine.
 #include <benchmark/benchmark.h>
-#include <sys/resource.h>
-#include <time.h>
 
-#include <algorithm>
 #include <atomic>
 #include <chrono>
-#include <cstdio>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "bench/bare_curl_fetch.h"
+#include "bench/cpu_clock.h"
+#include "bench/goal_report.h"
 #include "bench/shell_program_site.h"
 #include "bench/site_process.h"
 #include "harvest/collection_control.h"
@@ -38,11 +37,8 @@ struct Usage {
   double preemptions = 0;
 
   static Usage Now() {
-    timespec now{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return {double(now.tv_sec) + double(now.tv_nsec) * 1e-9, double(usage.ru_nivcsw)};
+    return {vorlane::bench::ProcessCpuSeconds(),
+            double(vorlane::bench::ProcessContextSwitches().preemptions)};
   }
 
   void AddSince(const Usage& start) {
@@ -77,11 +73,20 @@ void WorkersRound(vorlane::CollectionControl& collection, const CountedRows& row
   std::this_thread::sleep_for(kSettle);
 }
 
+constexpr double kGoalTimesBare = 1.1;
+
+void ReportWorkersGoal(std::optional<double> workersUs, std::optional<double> bareUs) {
+  vorlane::bench::ReportGoal(vorlane::bench::RatioAtMost(
+      "BM_ThreeWorkersBesideBareFetches", workersUs, "three bare fetches in the same run", bareUs,
+      "us CPU per row", kGoalTimesBare));
+}
+
 void BM_ThreeWorkersBesideBareFetches(benchmark::State& state) {
   vorlane::HttpGlobalInit();
   vorlane::bench::SiteProcess site;
   if (!site.Start(vorlane::bench::AddProgramSiteRoutes)) {
     state.SkipWithError("the site did not start");
+    ReportWorkersGoal(std::nullopt, std::nullopt);
     return;
   }
   const vorlane::bench::BareCurlShare share;
@@ -108,10 +113,11 @@ void BM_ThreeWorkersBesideBareFetches(benchmark::State& state) {
   }
   collection.OnResumeClicked();
   collection.OnStopClicked();
-  if (barePages != long(state.iterations()) * kWorkers * (vorlane::bench::kSiteLinks + 1)) {
-    state.SkipWithError("bare pages not fetched");
-  }
-  if (rows->Filled() != rows->Count()) state.SkipWithError("rows without contact");
+  const bool bareRight =
+      barePages == long(state.iterations()) * kWorkers * (vorlane::bench::kSiteLinks + 1);
+  const bool workersRight = rows->Filled() == rows->Count() && workerRows > 0;
+  if (!bareRight) state.SkipWithError("bare pages not fetched");
+  if (!workersRight) state.SkipWithError("rows without contact");
   const double bareUs = bare.cpuSeconds / double(bareRows) * 1e6;
   const double workersUs = workerRows > 0 ? workers.cpuSeconds / double(workerRows) * 1e6 : 0;
   const double ratio = bareUs > 0 ? workersUs / bareUs : 0;
@@ -121,11 +127,8 @@ void BM_ThreeWorkersBesideBareFetches(benchmark::State& state) {
   state.counters["bare_preemptions_per_row"] = bare.preemptions / double(bareRows);
   state.counters["workers_preemptions_per_row"] =
       workerRows > 0 ? workers.preemptions / double(workerRows) : 0;
-  std::printf(
-      "Three workers without a window: %.1f us CPU per row, three bare fetches %.1f us, ratio "
-      "%.2f (goal <= 1.1); preemptions per row %.2f and %.2f\n",
-      workersUs, bareUs, ratio, workers.preemptions / double(std::max(workerRows, 1L)),
-      bare.preemptions / double(bareRows));
+  ReportWorkersGoal(workersRight ? std::optional(workersUs) : std::nullopt,
+                    bareRight ? std::optional(bareUs) : std::nullopt);
 }
 BENCHMARK(BM_ThreeWorkersBesideBareFetches)
     ->Iterations(12)

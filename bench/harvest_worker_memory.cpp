@@ -17,17 +17,22 @@
 #include <fstream>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <thread>
 #include <utility>
 #include <vector>
 
+#include "bench/goal_report.h"
 #include "bench/site_process.h"
 #include "encoding/code_page.h"
 #include "harvest/harvest_listing_page.h"
 #include "harvest/harvest_worker.h"
 #include "harvest/worker_control.h"
+#include "testsupport/advertisement_pages.h"
+#include "testsupport/contact_block.h"
+#include "testsupport/listing_pages.h"
 #include "testsupport/test_http_server.h"
 #include "web/http_lifecycle.h"
 #include "web/internal/http_settings.h"
@@ -61,8 +66,7 @@ void RouteListingAndAdvertisement(vorlane::test::TestHttpServer& server, std::st
   server.Route("/ad/1.html", [](const vorlane::test::ReceivedRequest&) {
     vorlane::test::TestResponse response;
     response.body =
-        "<p><span>联系人：</span>李先生<span></span></p>\n<p><span>电话：</span><span>"
-        "13900001111</span></p>";
+        vorlane::test::AdvertisementPage(vorlane::test::ContactBlock("李先生", "13900001111"));
     return response;
   });
 }
@@ -70,8 +74,7 @@ void RouteListingAndAdvertisement(vorlane::test::TestHttpServer& server, std::st
 void ServeSmallSite(int readyFd, int holdFd) {
   vorlane::test::TestHttpServer server;
   if (!server.Start()) _exit(1);
-  RouteListingAndAdvertisement(server, "<html><body><a href=\"" + server.Url("/ad/1.html") +
-                                           "?type=d&pos=0\">车</a></body></html>");
+  RouteListingAndAdvertisement(server, vorlane::test::ListingPage({{server.Url("/ad/1.html")}}));
   const int port = server.Port();
   if (write(readyFd, &port, sizeof port) != sizeof port) _exit(1);
   // Serve until the parent closes its end; forget the recorded requests as we go.
@@ -311,28 +314,42 @@ void ServeEndlessBody(const vorlane::test::ReceivedRequest&, vorlane::test::RawC
   }
 }
 
+constexpr int kEndlessBodyWorkers = 3;
+constexpr double kProcessPeakGoalMib = 1024;
+
+// The process's peak beside the bodies the workers hold at most, all at the cap; a run where no
+// worker got through a page measured nothing.
+void ReportProcessPeakGoal(const benchmark::State& state, std::optional<double> peakMib) {
+  const double capMib = double(vorlane::kHttpMaxBodyBytes) / double(kMebibyte);
+  vorlane::bench::ReportGoal(vorlane::bench::AtMost(
+      "BM_ThreeWorkersEndlessBodies/" + std::to_string(state.range(0)), peakMib, "MiB process peak",
+      kProcessPeakGoalMib,
+      vorlane::bench::Printed("%d bodies held at the cap: %.0f MiB", kEndlessBodyWorkers,
+                              kEndlessBodyWorkers * capMib)));
+}
+
 // Three workers on endless listing pages at once for a while; the whole process's resident peak,
 // beside the 1 GiB it must stay under and the body cap that bounds it.
 void BM_ThreeWorkersEndlessBodies(benchmark::State& state) {
-  constexpr int kWorkers = 3;
   vorlane::HttpGlobalInit();
   vorlane::bench::SiteProcess site;
   if (!site.Start([](vorlane::test::TestHttpServer& server) {
         server.RawRoute("/bj/ershouche/", ServeEndlessBody);
       })) {
     state.SkipWithError("the site did not start");
+    ReportProcessPeakGoal(state, std::nullopt);
     return;
   }
   const std::string baseUrl = site.Origin() + std::string(kListingTarget);
   for (auto _ : state) {
     MemoryProbe noRows;
-    std::atomic<std::int32_t> pageCounter{kWorkers};
+    std::atomic<std::int32_t> pageCounter{kEndlessBodyWorkers};
     const vorlane::HarvestContext context{
         pageCounter, noRows, {baseUrl, std::chrono::milliseconds(0)}};
     std::vector<std::unique_ptr<vorlane::WorkerControl>> controls;
     std::vector<std::thread> workers;
     ResetPeakResident();
-    for (int number = 1; number <= kWorkers; ++number) {
+    for (int number = 1; number <= kEndlessBodyWorkers; ++number) {
       controls.push_back(std::make_unique<vorlane::WorkerControl>());
       workers.emplace_back([&context, &control = *controls.back(), number] {
         vorlane::HarvestWorker(number, control, context);
@@ -341,11 +358,13 @@ void BM_ThreeWorkersEndlessBodies(benchmark::State& state) {
     std::this_thread::sleep_for(std::chrono::seconds(state.range(0)));
     for (auto& control : controls) control->RequestStop();
     for (std::thread& worker : workers) worker.join();
-    const long pages = pageCounter.load() - kWorkers;
+    const long pages = pageCounter.load() - kEndlessBodyWorkers;
+    const double peakMib = double(PeakResidentKilobytes()) / 1024.0;
     state.counters["listing_pages_done"] = double(pages);
     state.counters["body_cap_mib"] = double(vorlane::kHttpMaxBodyBytes) / double(kMebibyte);
-    state.counters["process_peak_mib"] = double(PeakResidentKilobytes()) / 1024.0;
-    state.counters["goal_mib"] = 1024;
+    state.counters["process_peak_mib"] = peakMib;
+    state.counters["goal_mib"] = kProcessPeakGoalMib;
+    ReportProcessPeakGoal(state, pages > 0 ? std::optional(peakMib) : std::nullopt);
   }
 }
 BENCHMARK(BM_ThreeWorkersEndlessBodies)

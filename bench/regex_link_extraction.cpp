@@ -15,18 +15,18 @@
 #include <string>
 #include <vector>
 
-#include "bench/listing_page.h"
 #include "encoding/code_page.h"
 #include "regex/internal/engine_strings.h"
 #include "regex/internal/regex_engine.h"
 #include "regex/regex_object.h"
+#include "testsupport/listing_pages.h"
 
 namespace {
 
 using vorlane::Text;
 
-constexpr int kLinks = vorlane::bench::kListingPageLinks;
-using vorlane::bench::ListingPage;
+constexpr int kLinks = vorlane::test::kMebibyteListingLinks;
+constexpr auto& ListingPage = vorlane::test::MebibyteListingPage;
 
 // The listing-link pattern with its quote marker ("#引号" in GBK).
 const Text kLinkPattern = "<a href=#\xD2\xFD\xBA\xC5(.*?)?type=d&pos";

@@ -9,7 +9,6 @@
 // ratios, whether each result was right, the goal and whether it is met. The last benchmark
 // prints them all as one table.
 #include <benchmark/benchmark.h>
-#include <time.h>
 
 #include <chrono>
 #include <cstdio>
@@ -20,13 +19,15 @@
 #include <tuple>
 #include <vector>
 
-#include "bench/advertisement_page.h"
 #include "bench/bare_regex_search.h"
-#include "bench/listing_page.h"
+#include "bench/cpu_clock.h"
+#include "bench/goal_report.h"
 #include "common/quote_marker.h"
 #include "encoding/code_page.h"
 #include "harvest/harvest_listing_page.h"
 #include "regex/regex_object.h"
+#include "testsupport/advertisement_pages.h"
+#include "testsupport/listing_pages.h"
 #include "tools/minified_pages/minified_pages.h"
 
 namespace {
@@ -38,7 +39,7 @@ using Groups = std::vector<TextList>;
 constexpr char kAdvertisementBase[] = "http://m.site.example/bj/ershouche/4000";
 constexpr int kAdvertisements = 100;
 constexpr char kSellerName[] = "王先生";
-constexpr char kSellerPhone[] = "13810000017";  // bench::AdvertisementPage's, for id 17
+constexpr char kSellerPhone[] = "13810000017";  // test::SellerPhone(17)
 constexpr int kSellerId = 17;
 // Bare PCRE2 would run for minutes on the 4 MiB page: there it stops after this much CPU time.
 constexpr std::chrono::seconds kBarePcre2Cap{10};
@@ -127,16 +128,16 @@ const std::vector<PageCase>& Cases() {
        .right = TheSellersContact(),
        .goalMs = 32},  // 2 ms per 64 KiB
       {.name = "ListingOverLines/1MiB+2000Links",
-       .makePage = [] { return vorlane::bench::ListingPage(); },
+       .makePage = [] { return vorlane::test::MebibyteListingPage(); },
        .pattern = LinkPattern,
-       .right = LinkCount(vorlane::bench::kListingPageLinks),
+       .right = LinkCount(vorlane::test::kMebibyteListingLinks),
        .goalTimesPcre2 = 1.0,
-       .harvestRows = vorlane::bench::kListingPageLinks},
+       .harvestRows = vorlane::test::kMebibyteListingLinks},
       {.name = "AdvertisementOverLines/1MiB",
        .makePage =
            [] {
              return vorlane::Utf8ToAnsi(
-                 vorlane::bench::LongAdvertisementPage(kSellerName, kSellerId, 1 << 20));
+                 vorlane::test::LongAdvertisementPage(kSellerName, kSellerId, 1 << 20));
            },
        .pattern = ContactPattern,
        .right = TheSellersContact(),
@@ -161,11 +162,7 @@ std::string BarePattern8(std::string_view pattern) {
   return vorlane::Utf16ToMultiByte(BarePattern16(pattern), vorlane::kCodePageUtf8);
 }
 
-double ThreadCpuMs() {
-  timespec now{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-  return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) * 1e-6;
-}
+double ThreadCpuMs() { return vorlane::bench::ThreadCpuSeconds() * 1e3; }
 
 // One search's figure: CPU time per search, whether its result was right, whether a limit cut it.
 struct Figure {
@@ -289,7 +286,7 @@ class CountingRows : public vorlane::RowHandOver {
 void HarvestListing(benchmark::State& state, const PageCase& pageCase) {
   const int expectedRows = pageCase.harvestRows;
   const Text& page = PageOf(pageCase);
-  const std::string advertisement = vorlane::bench::AdvertisementPage(kSellerName, kSellerId);
+  const std::string advertisement = vorlane::test::SellerAdvertisementPage(kSellerName, kSellerId);
   const vorlane::PageFetch fetch = [&](const Text&) { return advertisement; };
   CountingRows rows;
   double cpuMs = 0;
@@ -319,6 +316,7 @@ std::string Ms(const std::optional<Figure>& figure) {
 // Runs last: every case's figures in one table.
 void Summary(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(Figures().size());
+  std::vector<vorlane::bench::GoalRow> goalRows;
   std::printf("\n%-46s %14s %20s %14s %9s %6s %10s %5s\n", "case", "program ms", "bare PCRE2 ms",
               "bare RE2 ms", "x PCRE2", "right", "goal", "met");
   for (const PageCase& pageCase : Cases()) {
@@ -334,9 +332,18 @@ void Summary(benchmark::State& state) {
     std::printf("%-46s %14.2f %20s %14s %9.2f %6s %10s %5s\n", pageCase.name.c_str(),
                 figures.program->ms, Ms(figures.pcre2).c_str(), Ms(figures.re2).c_str(), timesPcre2,
                 YesNo(figures.program->right), goal, YesNo(figures.goalMet));
+    goalRows.push_back(
+        {.benchmark = "PageShape/" + pageCase.name + "/RegexObject",
+         .figure =
+             vorlane::bench::Printed("%.2f ms CPU per search%s", figures.program->ms,
+                                     figures.program->right ? "" : ", not the page's matches"),
+         .baseline = "bare PCRE2 " + Ms(figures.pcre2) + ", bare RE2 " + Ms(figures.re2) + " (ms)",
+         .goal = std::string("<= ") + goal,
+         .met = figures.goalMet});
   }
   std::printf(
       "(CPU ms per search; \"cut\": stopped by a limit, \"wrong\": not the page's matches)\n");
+  for (const vorlane::bench::GoalRow& row : goalRows) vorlane::bench::ReportGoal(row);
 }
 
 const bool registered = [] {
@@ -354,7 +361,7 @@ const bool registered = [] {
           ->Unit(benchmark::kMillisecond);
     }
   }
-  benchmark::RegisterBenchmark("PageShape/Summary", Summary)->Iterations(1);
+  benchmark::RegisterBenchmark("PageShape/Summary", Summary)->Iterations(1)->Repetitions(1);
   return true;
 }();
 

@@ -7,7 +7,8 @@ add_executable(shell_bench ${CMAKE_CURRENT_SOURCE_DIR}/shell_result_list.cpp
                            ${CMAKE_CURRENT_SOURCE_DIR}/shell_hand_over.cpp
                            ${CMAKE_CURRENT_SOURCE_DIR}/bare_row_hand_over.cpp
                            ${CMAKE_CURRENT_SOURCE_DIR}/offscreen_benchmark_main.cpp)
-target_link_libraries(shell_bench PRIVATE vorlane_shell_internals benchmark::benchmark)
+target_link_libraries(shell_bench PRIVATE vorlane_shell_internals vorlane_bench_support
+                      benchmark::benchmark)
 
 # The program as a whole without a screen: the real workers harvesting a local site (served from
 # a child process) into the window's list, beside the bare libcurl fetch of the same pages, beside
@@ -20,7 +21,7 @@ add_executable(shell_program_bench
                ${CMAKE_CURRENT_LIST_DIR}/shell_program_site.cpp
                ${CMAKE_CURRENT_LIST_DIR}/site_process.cpp
                ${CMAKE_CURRENT_LIST_DIR}/bare_curl_fetch.cpp
-               ${CMAKE_CURRENT_LIST_DIR}/bare_row_hand_over.cpp
-               ${CMAKE_CURRENT_LIST_DIR}/advertisement_page.cpp)
+               ${CMAKE_CURRENT_LIST_DIR}/bare_row_hand_over.cpp)
 target_link_libraries(shell_program_bench PRIVATE vorlane_shell_internals vorlane_harvest
-                      vorlane_web vorlane_testsupport CURL::libcurl benchmark::benchmark)
+                      vorlane_web vorlane_testsupport vorlane_bench_support CURL::libcurl
+                      benchmark::benchmark)

@@ -3,7 +3,6 @@
 // window shown offscreen), CPU per row of the whole process; beside the least that waiting for
 // another thread costs, the same rows handed through a bare mutex and condition variables.
 #include <benchmark/benchmark.h>
-#include <time.h>
 
 #include <QCoreApplication>
 #include <atomic>
@@ -11,17 +10,14 @@
 #include <vector>
 
 #include "bench/bare_row_hand_over.h"
+#include "bench/cpu_clock.h"
 #include "shell/internal/main_window.h"
 
 namespace {
 
 constexpr int kRowsPerRound = 1000;
 
-double ProcessCpuSeconds() {
-  timespec now{};
-  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
-  return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
-}
+using vorlane::bench::ProcessCpuSeconds;
 
 void ReportPerRow(benchmark::State& state, double cpu, double rows) {
   state.counters["process_cpu_us_per_row"] = cpu / rows * 1e6;

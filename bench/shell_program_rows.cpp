@@ -13,8 +13,6 @@
 // - How late an event posted to the window's thread runs while rows arrive at full speed, beside
 //   the same with the window idle.
 #include <benchmark/benchmark.h>
-#include <sys/resource.h>
-#include <time.h>
 
 #include <QAbstractScrollArea>
 #include <QApplication>
@@ -23,12 +21,15 @@
 #include <chrono>
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "bench/bare_curl_fetch.h"
 #include "bench/bare_row_hand_over.h"
+#include "bench/cpu_clock.h"
+#include "bench/goal_report.h"
 #include "bench/shell_program_site.h"
 #include "bench/site_process.h"
 #include "harvest/collection_control.h"
@@ -49,12 +50,6 @@ constexpr auto kProbePeriod = 2ms;
 
 vorlane::bench::SiteProcess site;
 
-double CpuSeconds(clockid_t clock) {
-  timespec now{};
-  clock_gettime(clock, &now);
-  return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
-}
-
 // What the process has used so far; the benchmark's thread is the window's thread.
 struct Usage {
   double processCpu = 0;
@@ -63,10 +58,9 @@ struct Usage {
   double preemptions = 0;  // a thread was taken off the processor
 
   static Usage Now() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return {CpuSeconds(CLOCK_PROCESS_CPUTIME_ID), CpuSeconds(CLOCK_THREAD_CPUTIME_ID),
-            double(usage.ru_nvcsw), double(usage.ru_nivcsw)};
+    const vorlane::bench::ContextSwitches switches = vorlane::bench::ProcessContextSwitches();
+    return {vorlane::bench::ProcessCpuSeconds(), vorlane::bench::ThreadCpuSeconds(),
+            double(switches.waits), double(switches.preemptions)};
   }
 
   void AddSince(const Usage& start) {
@@ -78,23 +72,39 @@ struct Usage {
   }
 };
 
-// Figures kept for the summary printed at the end.
-Usage programPerRow;
-Usage barePerRow;
-Usage bareHandOverPerRow;
-Usage workersAlonePerRow;
-Usage giantPerRow;
+// A benchmark's figures, kept for the summary printed at the end: none until it has run, and none
+// after a run that went wrong.
+template <typename Figures>
+struct Kept {
+  bool ran = false;
+  std::optional<Figures> figures;
+
+  void Keep(const Figures& measured, bool right) {
+    ran = true;
+    figures = right ? std::optional(measured) : std::nullopt;
+  }
+  Figures Or0() const { return figures.value_or(Figures{}); }
+};
+
 struct Lateness {
   double p50 = 0;
   double p99 = 0;
   double max = 0;
 };
-Lateness busyLateness;
-Lateness idleLateness;
 
-void ReportPerRow(benchmark::State& state, const Usage& used, double rows, Usage& perRow) {
-  perRow = {used.processCpu / rows, used.windowCpu / rows, used.waits / rows,
-            used.preemptions / rows};
+Kept<Usage> programPerRow;
+Kept<Usage> barePerRow;
+Kept<Usage> bareHandOverPerRow;
+Kept<Usage> workersAlonePerRow;
+Kept<Usage> giantPerRow;
+Kept<Lateness> busyLateness;
+Kept<Lateness> idleLateness;
+
+void ReportPerRow(benchmark::State& state, const Usage& used, double rows, bool right,
+                  Kept<Usage>& kept) {
+  const Usage perRow = {used.processCpu / rows, used.windowCpu / rows, used.waits / rows,
+                        used.preemptions / rows};
+  kept.Keep(perRow, right);
   state.counters["process_cpu_us_per_row"] = perRow.processCpu * 1e6;
   state.counters["window_cpu_us_per_row"] = perRow.windowCpu * 1e6;
   state.counters["waits_per_row"] = perRow.waits;
@@ -168,7 +178,7 @@ class RunningProgram {
 
 // Runs `rowsPerRound` rows per iteration through a running program and reports what they cost.
 void RunProgramRounds(benchmark::State& state, const std::string& listingPath, int rowsPerRound,
-                      Usage& perRow) {
+                      Kept<Usage>& perRow) {
   RunningProgram program(listingPath);
   const long paints = program.ListPaints();
   Usage used;
@@ -178,16 +188,17 @@ void RunProgramRounds(benchmark::State& state, const std::string& listingPath, i
     used.AddSince(start);
   }
   const double rows = double(state.iterations()) * rowsPerRound;
-  ReportPerRow(state, used, rows, perRow);
+  const bool withContact = !program.Results().CellText(0, 2).empty();
+  // Two GBK bytes a character.
+  const bool nameWhole = listingPath != "/giantlist" || program.Results().CellText(0, 1).size() ==
+                                                            2 * std::size_t(kGiantNameCharacters);
+  ReportPerRow(state, used, rows, withContact && nameWhole, perRow);
   const auto listPaints = double(program.ListPaints() - paints);
   state.counters["list_paints_per_second"] =
       benchmark::Counter(listPaints, benchmark::Counter::kIsRate);
   state.counters["rows_per_list_paint"] = listPaints > 0 ? rows / listPaints : 0.0;
-  if (program.Results().CellText(0, 2).empty()) state.SkipWithError("rows without contact");
-  if (listingPath == "/giantlist" &&
-      program.Results().CellText(0, 1).size() != 2 * std::size_t(kGiantNameCharacters)) {
-    state.SkipWithError("name not kept whole");  // two GBK bytes a character
-  }
+  if (!withContact) state.SkipWithError("rows without contact");
+  if (!nameWhole) state.SkipWithError("name not kept whole");
 }
 
 void BM_ProgramRows(benchmark::State& state) {
@@ -206,10 +217,9 @@ void BM_BareFetchRows(benchmark::State& state) {
     fetched += vorlane::bench::BareFetchRound(site.Origin(), share, kWorkers);
     used.AddSince(start);
   }
-  if (fetched != long(state.iterations()) * kWorkers * (kSiteLinks + 1)) {
-    state.SkipWithError("pages not fetched");
-  }
-  ReportPerRow(state, used, double(state.iterations()) * kWorkers * kSiteLinks, barePerRow);
+  const bool right = fetched == long(state.iterations()) * kWorkers * (kSiteLinks + 1);
+  if (!right) state.SkipWithError("pages not fetched");
+  ReportPerRow(state, used, double(state.iterations()) * kWorkers * kSiteLinks, right, barePerRow);
 }
 BENCHMARK(BM_BareFetchRows)->Unit(benchmark::kMillisecond)->MinTime(5.0)->UseRealTime();
 
@@ -220,6 +230,7 @@ void BM_BareFetchHandOverRows(benchmark::State& state) {
   vorlane::bench::BareRowHandOver rows;
   const auto handRow = [&rows] { rows.Hand({"", "王先生", "13800138000"}); };
   long fetched = 0;
+  bool allTaken = true;
   Usage used;
   for (auto _ : state) {
     const Usage start = Usage::Now();
@@ -232,13 +243,14 @@ void BM_BareFetchHandOverRows(benchmark::State& state) {
     round.join();
     used.AddSince(start);
     if (rows.RowCount() - rowsBefore != std::size_t(kWorkers) * kSiteLinks) {
+      allTaken = false;
       state.SkipWithError("rows not taken");
     }
   }
-  if (fetched != long(state.iterations()) * kWorkers * (kSiteLinks + 1)) {
-    state.SkipWithError("pages not fetched");
-  }
-  ReportPerRow(state, used, double(state.iterations()) * kWorkers * kSiteLinks, bareHandOverPerRow);
+  const bool allFetched = fetched == long(state.iterations()) * kWorkers * (kSiteLinks + 1);
+  if (!allFetched) state.SkipWithError("pages not fetched");
+  ReportPerRow(state, used, double(state.iterations()) * kWorkers * kSiteLinks,
+               allTaken && allFetched, bareHandOverPerRow);
 }
 BENCHMARK(BM_BareFetchHandOverRows)->Unit(benchmark::kMillisecond)->MinTime(5.0)->UseRealTime();
 
@@ -266,7 +278,7 @@ void BM_WorkersWithoutWindowRows(benchmark::State& state) {
     used.AddSince(start);
   }
   collection.OnStopClicked();
-  ReportPerRow(state, used, double(state.iterations()) * kRowsPerRound, workersAlonePerRow);
+  ReportPerRow(state, used, double(state.iterations()) * kRowsPerRound, true, workersAlonePerRow);
 }
 BENCHMARK(BM_WorkersWithoutWindowRows)->Unit(benchmark::kMillisecond)->MinTime(5.0)->UseRealTime();
 
@@ -308,8 +320,10 @@ class LatencyProbe {
   std::thread thread_;
 };
 
-void ReportLateness(benchmark::State& state, std::vector<double> milliseconds, Lateness& figures) {
+void ReportLateness(benchmark::State& state, std::vector<double> milliseconds,
+                    Kept<Lateness>& kept) {
   if (milliseconds.empty()) {
+    kept.Keep({}, false);
     state.SkipWithError("no probe ran");
     return;
   }
@@ -317,7 +331,8 @@ void ReportLateness(benchmark::State& state, std::vector<double> milliseconds, L
   const auto at = [&](double fraction) {
     return milliseconds[std::size_t(fraction * double(milliseconds.size() - 1))];
   };
-  figures = {at(0.5), at(0.99), milliseconds.back()};
+  const Lateness figures = {at(0.5), at(0.99), milliseconds.back()};
+  kept.Keep(figures, true);
   state.counters["p50_ms"] = figures.p50;
   state.counters["p99_ms"] = figures.p99;
   state.counters["max_ms"] = figures.max;
@@ -348,28 +363,69 @@ void BM_WindowEventLatencyIdle(benchmark::State& state) {
 }
 BENCHMARK(BM_WindowEventLatencyIdle)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
 
-// Runs last: the figures above side by side.
+// The goals, each where its benchmark ran.
+void ReportGoals() {
+  using vorlane::bench::AtMost;
+  using vorlane::bench::Printed;
+  using vorlane::bench::RatioAtMost;
+  using vorlane::bench::ReportGoal;
+  const auto us = [](const Kept<Usage>& kept, double Usage::*cpu) {
+    return kept.figures ? std::optional((*kept.figures).*cpu * 1e6) : std::nullopt;
+  };
+  if (programPerRow.ran) {
+    ReportGoal(RatioAtMost("BM_ProgramRows", us(programPerRow, &Usage::processCpu),
+                           "BM_BareFetchRows", us(barePerRow, &Usage::processCpu),
+                           "us process CPU per row", 1.25));
+  }
+  if (workersAlonePerRow.ran) {
+    ReportGoal(RatioAtMost("BM_WorkersWithoutWindowRows",
+                           us(workersAlonePerRow, &Usage::processCpu), "BM_BareFetchRows",
+                           us(barePerRow, &Usage::processCpu), "us process CPU per row", 1.1));
+  }
+  if (giantPerRow.ran) {
+    const std::string shortNames = programPerRow.figures
+                                       ? Printed("BM_ProgramRows (short names) %.2f us",
+                                                 programPerRow.figures->windowCpu * 1e6)
+                                       : "BM_ProgramRows (short names): no figure";
+    ReportGoal(AtMost("BM_GiantNameRows", us(giantPerRow, &Usage::windowCpu),
+                      "us window-thread CPU per row", 2000, shortNames));
+  }
+  if (busyLateness.ran) {
+    const auto p99 = busyLateness.figures ? std::optional(busyLateness.figures->p99) : std::nullopt;
+    const std::string idle = idleLateness.figures ? Printed("BM_WindowEventLatencyIdle p99 %.2f ms",
+                                                            idleLateness.figures->p99)
+                                                  : "BM_WindowEventLatencyIdle: no figure";
+    ReportGoal(AtMost("BM_WindowEventLatencyWhileRowsArrive", p99, "ms p99 lateness", 6, idle));
+  }
+}
+
+// Runs last: the figures above side by side, then the goals.
 void BM_Summary(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(programPerRow);
   const auto ratio = [](double part, double whole) { return whole > 0 ? part / whole : 0.0; };
+  const Usage program = programPerRow.Or0();
+  const Usage bare = barePerRow.Or0();
+  const Usage bareHandOver = bareHandOverPerRow.Or0();
+  const Usage workersAlone = workersAlonePerRow.Or0();
+  const Lateness busy = busyLateness.Or0();
+  const Lateness idle = idleLateness.Or0();
   std::printf(
-      "Process CPU per row: program %.1f us, bare fetch %.1f us, ratio %.2f (goal <= 1.25); "
+      "Process CPU per row: program %.1f us, bare fetch %.1f us, ratio %.2f; "
       "bare fetch with a synchronous hand-over %.1f us, %.2f of bare fetch, program over it %.2f; "
-      "workers without a window %.1f us, ratio %.2f (goal <= 1.1)\n"
-      "Window-thread CPU per row: 200,000-character names %.1f us, short names %.1f us "
-      "(goal <= 2000 us); taking thread of the bare hand-over %.1f us\n"
+      "workers without a window %.1f us, ratio %.2f\n"
+      "Window-thread CPU per row: 200,000-character names %.1f us, short names %.1f us; "
+      "taking thread of the bare hand-over %.1f us\n"
       "Window event lateness p50/p99/max: rows arriving %.2f/%.2f/%.2f ms, idle "
-      "%.2f/%.2f/%.2f ms (goal p99 <= 6 ms)\n",
-      programPerRow.processCpu * 1e6, barePerRow.processCpu * 1e6,
-      ratio(programPerRow.processCpu, barePerRow.processCpu), bareHandOverPerRow.processCpu * 1e6,
-      ratio(bareHandOverPerRow.processCpu, barePerRow.processCpu),
-      ratio(programPerRow.processCpu, bareHandOverPerRow.processCpu),
-      workersAlonePerRow.processCpu * 1e6,
-      ratio(workersAlonePerRow.processCpu, barePerRow.processCpu), giantPerRow.windowCpu * 1e6,
-      programPerRow.windowCpu * 1e6, bareHandOverPerRow.windowCpu * 1e6, busyLateness.p50,
-      busyLateness.p99, busyLateness.max, idleLateness.p50, idleLateness.p99, idleLateness.max);
+      "%.2f/%.2f/%.2f ms\n",
+      program.processCpu * 1e6, bare.processCpu * 1e6, ratio(program.processCpu, bare.processCpu),
+      bareHandOver.processCpu * 1e6, ratio(bareHandOver.processCpu, bare.processCpu),
+      ratio(program.processCpu, bareHandOver.processCpu), workersAlone.processCpu * 1e6,
+      ratio(workersAlone.processCpu, bare.processCpu), giantPerRow.Or0().windowCpu * 1e6,
+      program.windowCpu * 1e6, bareHandOver.windowCpu * 1e6, busy.p50, busy.p99, busy.max, idle.p50,
+      idle.p99, idle.max);
+  ReportGoals();
 }
-BENCHMARK(BM_Summary)->Iterations(1);
+BENCHMARK(BM_Summary)->Iterations(1)->Repetitions(1);
 
 }  // namespace
 

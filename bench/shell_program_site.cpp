@@ -8,20 +8,20 @@
 #include <thread>
 #include <vector>
 
-#include "bench/advertisement_page.h"
 #include "harvest/worker_control.h"
+#include "testsupport/advertisement_pages.h"
+#include "testsupport/listing_pages.h"
 
 namespace vorlane::bench {
 
 namespace {
 
 std::string Listing(const std::string& origin, const std::string& advertisementPath) {
-  std::string listing = "<html><head><meta charset=\"utf-8\"></head><body><ul>\n";
+  std::vector<test::ListingLink> links;
   for (int id = 0; id < kSiteLinks; ++id) {
-    listing += "<li><a href=\"" + origin + advertisementPath + std::to_string(id) +
-               ".html?type=d&pos=" + std::to_string(id) + "\">车</a></li>\n";
+    links.push_back({origin + advertisementPath + std::to_string(id) + ".html"});
   }
-  return listing + "</ul></body></html>\n";
+  return test::ListingPage(links);
 }
 
 test::TestResponse Html(std::string body) {
@@ -42,13 +42,13 @@ void AddProgramSiteRoutes(test::TestHttpServer& server) {
   auto giantListing = std::make_shared<const std::string>(Listing(server.Origin(), "/giant/"));
   std::string giantName;
   for (int i = 0; i < kGiantNameCharacters; ++i) giantName += "王";
-  auto giantPage = std::make_shared<const std::string>(AdvertisementPage(giantName, 0));
+  auto giantPage = std::make_shared<const std::string>(test::SellerAdvertisementPage(giantName, 0));
   server.Route("/list", [listing](const test::ReceivedRequest&) { return Html(*listing); });
   server.Route("/giantlist",
                [giantListing](const test::ReceivedRequest&) { return Html(*giantListing); });
   server.RoutePrefix("/ad/", [](const test::ReceivedRequest& request) {
     const int id = IdInPath(request.Path());
-    return Html(AdvertisementPage("王先生" + std::to_string(id), id));
+    return Html(test::SellerAdvertisementPage("王先生" + std::to_string(id), id));
   });
   server.RoutePrefix("/giant/",
                      [giantPage](const test::ReceivedRequest&) { return Html(*giantPage); });

@@ -8,29 +8,12 @@
 #include <string_view>
 
 #include "testsupport/gbk_reference.h"
+#include "testsupport/listing_pages.h"
 #include "web/internal/text_ops.h"
 
 namespace {
 
 constexpr std::size_t kTextSize = 1 << 20;
-
-// An advertisement listing: Chinese titles, names and units around ASCII markup and numbers.
-std::string ListingUtf8(std::size_t size) {
-  static constexpr std::string_view kWords[] = {
-      "二手车", "北京",   "朝阳区", "个人", "急售", "车况良好", "一手",   "原版原漆",
-      "联系人", "王先生", "李女士", "电话", "价格", "万元",     "公里",   "自动挡",
-      "手动挡", "大众",   "丰田",   "本田", "别克", "无事故",   "可分期", "过户"};
-  std::string text;
-  for (unsigned item = 0; text.size() < size; ++item) {
-    text += "<li data-id=\"" + std::to_string(1000000 + item) + "\"><a href=\"/bj/ershouche/";
-    text += std::to_string(40000000 + item * 7) + "x.shtml\">";
-    for (unsigned w = 0; w < 4; ++w) text += kWords[(item * 5 + w * 3) % std::size(kWords)];
-    text += "</a><span>" + std::to_string(3 + item % 40) + ".5万元</span><p>";
-    text += kWords[(item + 8) % std::size(kWords)];
-    text += " 138" + std::to_string(10000000 + item) + "</p></li>\n";
-  }
-  return text;
-}
 
 struct Corpus {
   std::string text;      // about 1 MiB of GBK
@@ -47,8 +30,8 @@ const Corpus& TheCorpus() {
     c.missing = vorlane::test::Gbk("联系人：钱女士");
     c.frequent = vorlane::test::Gbk("万元");
     c.replacement = vorlane::test::Gbk("万人民币");
-    std::string body = vorlane::test::Gbk(ListingUtf8(2 * kTextSize));
-    body.resize(kTextSize - 200);
+    const std::string words = vorlane::test::Gbk(vorlane::test::ListingOfWords(2 * kTextSize));
+    std::string body = words.substr(0, kTextSize - 200);
     // End on a whole character: drop trailing bytes of 0x80 and above in odd number.
     std::size_t run = 0;
     while (run < body.size() && static_cast<unsigned char>(body[body.size() - 1 - run]) >= 0x80) {
@@ -56,7 +39,7 @@ const Corpus& TheCorpus() {
     }
     if (run % 2 == 1) body.pop_back();
     c.text = body + c.nearEnd;
-    c.text += vorlane::test::Gbk(ListingUtf8(2 * kTextSize)).substr(0, kTextSize - c.text.size());
+    c.text += words.substr(0, kTextSize - c.text.size());
     return c;
   }();
   return corpus;

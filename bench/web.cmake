@@ -4,4 +4,4 @@
 find_package(CURL REQUIRED)
 add_executable(web_bench ${CMAKE_CURRENT_LIST_DIR}/web_fetch_text.cpp)
 target_link_libraries(web_bench PRIVATE vorlane_harvest vorlane_web_internals vorlane_testsupport
-                      CURL::libcurl benchmark::benchmark)
+                      vorlane_bench_support CURL::libcurl benchmark::benchmark)

@@ -21,10 +21,14 @@
 #include <cstdio>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "bench/goal_report.h"
 #include "harvest/harvest_listing_page.h"
+#include "testsupport/listing_pages.h"
 #include "testsupport/test_http_routes.h"
 #include "testsupport/test_http_server.h"
 #include "web/http_lifecycle.h"
@@ -32,14 +36,14 @@
 
 namespace {
 
+// A listing page cut to 60 KiB.
 const std::string& Page() {
   static const std::string page = [] {
-    std::string text = "<html><head><meta charset=\"utf-8\"></head><body>\n";
-    for (int i = 0; text.size() < 60 * 1024; ++i) {
-      text += "<li><a href=\"/ad/" + std::to_string(i) +
-              ".html?type=d&pos=1\">二手车 大众朗逸 1.6L 自动</a> 北京 5.8万</li>\n";
+    std::vector<vorlane::test::ListingLink> links;
+    for (int i = 0; i < 1000; ++i) {  // some 80 bytes a link
+      links.push_back({"/ad/" + std::to_string(i) + ".html", "二手车 大众朗逸 1.6L 自动"});
     }
-    return text.substr(0, 60 * 1024);
+    return vorlane::test::ListingPage(links).substr(0, 60 * 1024);
   }();
   return page;
 }
@@ -148,34 +152,76 @@ void WarmUp(const std::string& namedHost) {
   }
 }
 
-// Prints the usual table, then the median of each comparison.
+constexpr double kGoalTimesBaseline = 1.2;
+
+double Counter(const benchmark::BenchmarkReporter::Run& run, const char* name) {
+  const auto found = run.counters.find(name);
+  return found == run.counters.end() ? 0.0 : found->second.value;
+}
+
+// Prints the usual table, then the median of each comparison, then the goal of each comparison
+// that has one: its time per request at most kGoalTimesBaseline times its baseline's. A comparison
+// with a failed repetition has no figure, and misses its goal.
 class SummaryReporter : public benchmark::ConsoleReporter {
  public:
+  // The comparisons that have a goal, by name, with what their baseline is.
+  explicit SummaryReporter(std::map<std::string, std::string> baselines)
+      : baselines_(std::move(baselines)) {}
+
   void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& run : runs) {
-      if (run.run_type != Run::RT_Aggregate || run.aggregate_name != "median") continue;
-      const auto value = [&](const char* name) {
-        const auto found = run.counters.find(name);
-        return found == run.counters.end() ? 0.0 : found->second.value;
-      };
-      const std::string& name = run.run_name.function_name;
-      const bool bare = name.rfind("BareCurl_", 0) == 0;
-      char line[256];
-      std::snprintf(line, sizeof line, "%-44s %8.0f/s beside %8.0f/s  ratio %.2f %s",
-                    (name + " " + run.run_name.threads).c_str(), value("measured_per_s"),
-                    value("baseline_per_s"), value("ratio"),
-                    bare ? "(no shared name cache)" : "(goal <= 1.2)");
-      summary_.emplace_back(line);
-    }
+    for (const Run& run : runs) Note(run);
     ConsoleReporter::ReportRuns(runs);
   }
 
   void PrintSummary() const {
     std::printf("\nrequests per second, medians of the repetitions:\n");
     for (const auto& line : summary_) std::printf("%s\n", line.c_str());
+    for (const auto& [benchmark, goal] : goals_) {
+      vorlane::bench::GoalRow row{.benchmark = benchmark,
+                                  .figure = "no figure",
+                                  .baseline = goal.baseline + ": no figure",
+                                  .goal = vorlane::bench::Printed(
+                                      "<= %.2fx baseline time per request", kGoalTimesBaseline)};
+      if (goal.median && !goal.failed) {
+        const double ratio = Counter(*goal.median, "ratio");
+        row.figure = vorlane::bench::Printed("%.2fx (%.0f requests/s)", ratio,
+                                             Counter(*goal.median, "measured_per_s"));
+        row.baseline = vorlane::bench::Printed("%s %.0f requests/s", goal.baseline.c_str(),
+                                               Counter(*goal.median, "baseline_per_s"));
+        row.met = ratio > 0 && ratio <= kGoalTimesBaseline;
+      }
+      vorlane::bench::ReportGoal(row);
+    }
   }
 
  private:
+  struct Goal {
+    std::string baseline;
+    std::optional<Run> median;
+    bool failed = false;
+  };
+
+  void Note(const Run& run) {
+    const std::string& name = run.run_name.function_name;
+    const std::string benchmark = name + " " + run.run_name.threads;
+    const auto baseline = baselines_.find(name);
+    if (baseline != baselines_.end()) {
+      Goal& goal = goals_[benchmark];
+      goal.baseline = baseline->second;
+      goal.failed = goal.failed || run.error_occurred;
+      if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median") goal.median = run;
+    }
+    if (run.run_type != Run::RT_Aggregate || run.aggregate_name != "median") return;
+    char line[256];
+    std::snprintf(line, sizeof line, "%-44s %8.0f/s beside %8.0f/s  ratio %.2f%s",
+                  benchmark.c_str(), Counter(run, "measured_per_s"), Counter(run, "baseline_per_s"),
+                  Counter(run, "ratio"),
+                  baseline == baselines_.end() ? " (no shared name cache)" : "");
+    summary_.emplace_back(line);
+  }
+
+  std::map<std::string, std::string> baselines_;
+  std::map<std::string, Goal> goals_;
   std::vector<std::string> summary_;
 };
 
@@ -195,17 +241,30 @@ int main(int argc, char** argv) {
     std::string name;
     Side measured;
     Side baseline;
+    std::string goalBaseline;  // what the goal holds the figure against; none when empty
   } comparisons[] = {
-      {"FetchText_vs_BareCurl/127.0.0.1", {FetchTextSize, numericUrl}, {BareCurlFetch, numericUrl}},
-      {"FetchText_vs_BareCurl/" + named, {FetchTextSize, namedUrl}, {BareCurlFetch, namedUrl}},
+      {"FetchText_vs_BareCurl/127.0.0.1",
+       {FetchTextSize, numericUrl},
+       {BareCurlFetch, numericUrl},
+       "the bare libcurl loop"},
+      {"FetchText_vs_BareCurl/" + named,
+       {FetchTextSize, namedUrl},
+       {BareCurlFetch, namedUrl},
+       "the bare libcurl loop"},
       {"FetchText_" + named + "_vs_127.0.0.1",
        {FetchTextSize, namedUrl},
-       {FetchTextSize, numericUrl}},
+       {FetchTextSize, numericUrl},
+       "FetchText of 127.0.0.1"},
       {"BareCurl_" + named + "_vs_127.0.0.1",
        {BareCurlFetch, namedUrl},
-       {BareCurlFetch, numericUrl}},
+       {BareCurlFetch, numericUrl},
+       ""},
   };
+  std::map<std::string, std::string> goalBaselines;
   for (const auto& comparison : comparisons) {
+    if (!comparison.goalBaseline.empty()) {
+      goalBaselines[comparison.name] = comparison.goalBaseline;
+    }
     for (const int threads : {1, 3}) {
       benchmark::RegisterBenchmark(comparison.name.c_str(), BM_SideBySide, comparison.measured,
                                    comparison.baseline)
@@ -218,7 +277,7 @@ int main(int argc, char** argv) {
   }
   WarmUp(named);
   benchmark::Initialize(&argc, argv);
-  SummaryReporter reporter;
+  SummaryReporter reporter(std::move(goalBaselines));
   benchmark::RunSpecifiedBenchmarks(&reporter);
   reporter.PrintSummary();
   benchmark::Shutdown();

@@ -23,7 +23,8 @@ inline std::string_view UpToFirstZero(std::string_view text) {
 }
 
 // Blocks of units are checked without an early exit, which the compiler turns into vector code:
-// a search unit by unit took a fifth of the time of converting a page.
+// a search unit by unit added a tenth to a page's conversion (encoding_bench
+// BM_Utf8ToAnsiTwoStepsUtf16: 2.6 ms of CPU with units.find in its place, 2.4 ms with the blocks).
 inline std::u16string_view UpToFirstZero(std::u16string_view units) {
   constexpr std::size_t kBlock = 64;
   std::size_t start = 0;

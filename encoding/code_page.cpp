@@ -98,8 +98,7 @@ Bytes TextToWideBytes(const Text& text, bool dropTerminator) {
 
 Text WideToGbk(const Bytes& wide) { return Utf16ToGbk(UnitsOfWide(wide)); }
 
-// Where the machine is little-endian the units already are the bytes wanted, and one copy does
-// (a converted page is a megabyte; a byte-by-byte loop was a tenth of a regex search's time).
+// Where the machine is little-endian the units already are the bytes wanted, and one copy does.
 std::u16string UnitsOfWide(const Bytes& wide) {
   std::u16string units(wide.size() / 2, u'\0');
   if constexpr (std::endian::native == std::endian::little) {

@@ -57,11 +57,13 @@ find "$root" \( -path "$root/build*" -o -path "$root/.git" \
 
 # The normal and ThreadSanitizer builds compile each target's files in batches (unity builds), which
 # is quicker; the AddressSanitizer build compiles every file on its own, so that a file missing an
-# include still fails there, and with clang, which compiles it in half the time GCC takes with the
-# sanitizers (and keeps the code building with a second compiler). Every build keeps line tables
-# only (-g1): all that a failure's or a report's stack needs, and a third less to compile.
+# include still fails there, and with clang, which compiles it with the sanitizers in little more
+# than half the processor time GCC takes (harvest_listing_page_test.cpp: 3.1 s against 5.5 s,
+# timed by hand) and keeps the code building with a second compiler. Every build keeps line tables
+# only (-g1): all that a failure's or a report's stack needs.
 # In the sanitizer builds each test program runs as a few processes, each on its share of the cases,
-# instead of one process per case: starting one and checking it for leaks costs a tenth of a second.
+# instead of one process per case: starting one and checking it for leaks costs a tenth of a second
+# or more (timed in CMakeLists.txt, at vorlane_add_test_shards).
 line_tables=(-DCMAKE_CXX_FLAGS_DEBUG=-g1 -DCMAKE_C_FLAGS_DEBUG=-g1
   "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG" "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG")
 shards=-DVORLANE_TEST_SHARDS=3

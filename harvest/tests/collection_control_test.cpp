@@ -20,6 +20,9 @@
 #include "harvest/tests/manual_worker_clock.h"
 #include "harvest/tests/patience.h"
 #include "harvest/tests/recording_rows.h"
+#include "testsupport/advertisement_pages.h"
+#include "testsupport/contact_block.h"
+#include "testsupport/listing_pages.h"
 #include "testsupport/test_http_routes.h"
 #include "web/http_lifecycle.h"
 
@@ -121,10 +124,11 @@ class CollectionControlTest : public ::testing::Test {
 
   // Every listing page links to one advertisement without a contact block.
   void ServeOneLinkListings() {
-    site_.Server().Route("/ad/1.html", test::routes::Body("<p>no contact</p>"));
+    site_.Server().Route("/ad/1.html",
+                         test::routes::Body(test::AdvertisementPage(test::kNoContactBlock)));
     site_.Server().Route(
         std::string(test::kListingPath),
-        test::routes::Body("<a href=\"" + site_.Server().Url("/ad/1.html") + "?type=d&pos=0\">"));
+        test::routes::Body(test::ListingPage({{site_.Server().Url("/ad/1.html")}})));
     ASSERT_TRUE(site_.Server().Start());
   }
 
@@ -381,10 +385,9 @@ TEST_F(CollectionControlTest, StartTwiceRunsSixWorkersAndStopEndsOnlyTheFirstThr
 // answers, unrecorded ones, paused ones and waiting ones all end, within a second.
 TEST_F(CollectionControlTest, EndAllWorkersEndsEveryWorkerWithinASecond) {
   const std::string advertisement =
-      "<p><span>联系人：</span>林先生<span></span></p>\n"
-      "<p><span>电话：</span><span>13000000000</span></p>";
+      test::AdvertisementPage(test::ContactBlock("林先生", "13000000000"));
   site_.Server().Route("/ad/1.html", test::routes::Body(advertisement));
-  const std::string listing = "<a href=\"" + site_.Server().Url("/ad/1.html") + "?type=d&pos=0\">";
+  const std::string listing = test::ListingPage({{site_.Server().Url("/ad/1.html")}});
   auto stalled = test::routes::Stalled();
   site_.Server().RawRoute(std::string(test::kListingPath), [stalled, listing](
                                                                const test::ReceivedRequest& request,

@@ -12,6 +12,8 @@
 #include <vector>
 
 #include "harvest/tests/recording_rows.h"
+#include "testsupport/advertisement_pages.h"
+#include "testsupport/contact_block.h"
 #include "testsupport/gbk_reference.h"
 #include "testsupport/loopback_port.h"
 #include "testsupport/test_http_routes.h"
@@ -20,6 +22,9 @@
 namespace vorlane {
 namespace {
 
+using test::AdvertisementPage;
+using test::ContactBlock;
+using test::ContactLayout;
 using test::Gbk;
 using test::RecordingRows;
 using test::Row;
@@ -28,17 +33,6 @@ void ReplaceAll(std::string& text, std::string_view from, const std::string& to)
   for (auto at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size())) {
     text.replace(at, from.size(), to);
   }
-}
-
-std::string AdvertisementPage(std::string_view contactBlock) {
-  return "<html><head><meta charset=\"utf-8\"><title>二手车</title></head><body>\n<h1>本田雅阁 "
-         "2.0L</h1>\n" +
-         std::string(contactBlock) + "</body></html>\n";
-}
-
-std::string PlainContact(std::string_view name, std::string_view phone) {
-  return "<p><span>联系人：</span>" + std::string(name) + "<span>个人</span></p>\n" +
-         "<p><span>电话：</span><span>" + std::string(phone) + "</span></p>\n";
 }
 
 struct ExpectedRow {
@@ -65,22 +59,22 @@ const std::vector<ListingCase>& ListingCases() {
        "<ul><li><a href=\"{origin}/ad/1.html?type=d&pos=0\">a</a></li>\n"
        "<li><a href=\"{origin}/ad/2.html?type=d&pos=1\">b</a></li>\n"
        "<li><a href=\"{origin}/ad/3.html?type=d&pos=2\">c</a></li></ul>",
-       {{"/ad/1.html", AdvertisementPage(PlainContact("赵一鸣", "13800001111"))},
-        {"/ad/2.html", AdvertisementPage(PlainContact("钱晓红", "15900002222"))},
-        {"/ad/3.html", AdvertisementPage(PlainContact("孙建军", "18600003333"))}},
+       {{"/ad/1.html", AdvertisementPage(ContactBlock("赵一鸣", "13800001111"))},
+        {"/ad/2.html", AdvertisementPage(ContactBlock("钱晓红", "15900002222"))},
+        {"/ad/3.html", AdvertisementPage(ContactBlock("孙建军", "18600003333"))}},
        {{"孙建军", "18600003333"}, {"钱晓红", "15900002222"}, {"赵一鸣", "13800001111"}},
        3,
        3},
       {"DuplicateLinkGivesTwoRows",
        "<a href=\"{origin}/ad/7.html?type=d&pos=0\">x</a><a "
        "href=\"{origin}/ad/7.html?type=d&pos=0\">",
-       {{"/ad/7.html", AdvertisementPage(PlainContact("周先生", "13512345678"))}},
+       {{"/ad/7.html", AdvertisementPage(ContactBlock("周先生", "13512345678"))}},
        {{"周先生", "13512345678"}, {"周先生", "13512345678"}},
        2,
        2},
       {"NoContactBlockGivesEmptyRow",
        "<a href=\"{origin}/ad/1.html?type=d&pos=0\">",
-       {{"/ad/1.html", AdvertisementPage("<p>卖家未留联系方式</p>\n")}},
+       {{"/ad/1.html", AdvertisementPage(test::kNoContactBlock)}},
        {{"", ""}},
        1,
        1},
@@ -92,45 +86,41 @@ const std::vector<ListingCase>& ListingCases() {
        0},
       {"ZeroByteBeforeContactGivesEmptyRow",
        "<a href=\"{origin}/ad/1.html?type=d&pos=0\">",
-       {{"/ad/1.html", "<html>" + std::string(1, '\0') + PlainContact("吴敏", "13912340000")}},
+       {{"/ad/1.html", "<html>" + std::string(1, '\0') + ContactBlock("吴敏", "13912340000")}},
        {{"", ""}},
        1,
        1},
       {"TagsInCapitalsMatch",
        "<A HREF=\"{origin}/ad/1.html?TYPE=D&POS=0\">",
        {{"/ad/1.html",
-         AdvertisementPage("<P><SPAN>联系人：</SPAN>郑丽娟<SPAN>商家</SPAN>"
-                           "</P>\n<P><SPAN>电话：</SPAN><SPAN>15011112222</SPAN></P>\n")}},
+         AdvertisementPage(ContactBlock("郑丽娟", "15011112222", ContactLayout::kCapitals))}},
        {{"郑丽娟", "15011112222"}},
        1,
        1},
       {"NameAndPhoneLinesApart",
        "<a href=\"{origin}/ad/1.html?type=d&pos=0\">",
        {{"/ad/1.html",
-         AdvertisementPage(
-             "<p><span>联系人：</span>冯海涛<span>商家</span></p>\n<p>看车地点：海淀</p>\n"
-             "<p>发布时间：昨天</p>\n<p>车况：良好</p>\n\n<p><span>电话：</span>"
-             "<span>18733334444</span></p>\n")}},
+         AdvertisementPage(ContactBlock("冯海涛", "18733334444", ContactLayout::kLinesApart))}},
        {{"冯海涛", "18733334444"}},
        1,
        1},
       {"OnlyFirstContactBlockAndNoTrimming",
        "<a href=\"{origin}/ad/1.html?type=d&pos=0\">",
-       {{"/ad/1.html", AdvertisementPage(PlainContact(" 陈 静 ", " 186-0000-5555") +
-                                         PlainContact("何伟", "13100006666"))}},
+       {{"/ad/1.html", AdvertisementPage(ContactBlock(" 陈 静 ", " 186-0000-5555") +
+                                         ContactBlock("何伟", "13100006666"))}},
        {{" 陈 静 ", " 186-0000-5555"}},
        1,
        1},
       {"RelativeLinkIsNotCompleted",
        "<a href=\"/ad/1.html?type=d&pos=0\">",
-       {{"/ad/1.html", AdvertisementPage(PlainContact("褚明", "13600007777"))}},
+       {{"/ad/1.html", AdvertisementPage(ContactBlock("褚明", "13600007777"))}},
        {{"", ""}},
        1,
        0},
       {"AnchorsWithoutTypeMarkerGiveNothing",
        "<a href=\"{origin}/ad/1.html\">a</a>\n<a href='{origin}/ad/1.html?type=d&pos=0'>b</a>\n"
        "<a href=\"{origin}/ad/1.html?\ntype=d&pos=0\">c</a>",
-       {{"/ad/1.html", AdvertisementPage(PlainContact("卫国", "13700008888"))}},
+       {{"/ad/1.html", AdvertisementPage(ContactBlock("卫国", "13700008888"))}},
        {},
        0,
        0},
@@ -194,8 +184,8 @@ class HarvestListingPageSafePointTest : public ::testing::TestWithParam<SafePoin
 
 TEST_P(HarvestListingPageSafePointTest, EndsAtTheSafePointThatSaysSo) {
   test::TestHttpServer server;
-  server.Route("/ad/1.html", test::routes::Body(AdvertisementPage(PlainContact("甲", "1"))));
-  server.Route("/ad/2.html", test::routes::Body(AdvertisementPage(PlainContact("乙", "2"))));
+  server.Route("/ad/1.html", test::routes::Body(AdvertisementPage(ContactBlock("甲", "1"))));
+  server.Route("/ad/2.html", test::routes::Body(AdvertisementPage(ContactBlock("乙", "2"))));
   ASSERT_TRUE(server.Start());
   const Text listing = Gbk("<a href=\"" + server.Url("/ad/1.html") + "?type=d&pos=0\"><a href=\"" +
                            server.Url("/ad/2.html") + "?type=d&pos=1\">");

@@ -52,10 +52,13 @@ class NonVisualComponent final : public QObject {
 // its small steps, really lets the event loop run. An event-loop pass that finds nothing costs
 // more than a step (it polls the window system, the posted events and the timers every time), so
 // a pass is made once kInterval of the job's own time has gone by since the last one ended. A
-// waiting message is then handled at most kInterval plus a few steps after it arrived: about as
-// soon as an idle window's thread wakes up to handle one (tens of microseconds), while the passes
-// cost the job a few percent at most. The clock is read only every kTurnsPerClockRead turns, so
-// that reading it stays a small part of a step.
+// waiting message is then handled at most kInterval plus a few steps after it arrived
+// (export_window_bench BM_ExportThroughWindowWhileMessagesArrive): about as soon as an idle
+// window's thread wakes up to handle one (tens of microseconds: shell_program_bench
+// BM_WindowEventLatencyIdle), while the passes cost the job a few percent at most
+// (export_window_bench BM_ExportThroughWindow beside export_bench BM_ExportToXls, whose turns
+// cost nothing). The clock is read only every kTurnsPerClockRead turns, so that reading it stays
+// a small part of a step.
 class MessageTurnPacer {
  public:
   using Clock = std::chrono::steady_clock;

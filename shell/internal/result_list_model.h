@@ -41,7 +41,8 @@ class ResultListModel final : public QAbstractTableModel, public ResultList {
   static constexpr int kShownCharacters = 256;
   // How often the view learns of new rows: 25 times a second still reads as a list that flows,
   // and each catch-up repaints every visible cell, which at a frame of the display (16 ms) was
-  // a third of the window's work while rows arrive at full speed.
+  // a third of the window's work while rows arrive at full speed (shell_program_bench
+  // BM_ProgramRows, its window-thread CPU per row).
   static constexpr std::chrono::milliseconds kViewPace{40};
 
   using Row = std::array<Text, kColumnCount>;

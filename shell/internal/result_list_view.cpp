@@ -19,8 +19,9 @@ namespace {
 // Paints a cell as the style does, but lays its text out once: the style measures, elides and
 // draws it in separate passes, and text layout is most of what a frame of the list costs. The cell
 // with the focus, whose frame hugs its text, is left to the style. A long text is first cut to
-// what the cell can show, so that a frame costs about the same whatever the length of the cells;
-// what does not fit ends in an ellipsis, as it does with the style.
+// what the cell can show, so that a frame costs about the same whatever the length of the cells
+// (shell_bench BM_ResultListPaint, names of 5 to 200,000 characters); what does not fit ends in
+// an ellipsis, as it does with the style.
 class CellDelegate final : public QStyledItemDelegate {
  public:
   using QStyledItemDelegate::QStyledItemDelegate;

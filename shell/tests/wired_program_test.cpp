@@ -30,6 +30,9 @@
 #include "shell/internal/program_entry.h"
 #include "shell/internal/result_list_model.h"
 #include "shell/tests/shell_test_suites.h"
+#include "testsupport/advertisement_pages.h"
+#include "testsupport/contact_block.h"
+#include "testsupport/listing_pages.h"
 #include "testsupport/temporary_folder.h"
 #include "testsupport/test_http_routes.h"
 #include "testsupport/xlrd_reader.h"
@@ -64,9 +67,8 @@ std::string SellerPhone(int page, int link) {
 }
 
 std::string AdvertisementPage(int page, int link) {
-  return "<html><body><h1>二手车</h1>\n<p><span>联系人：</span>" + SellerName(page, link) +
-         "<span>个人</span></p>\n<p><span>电话：</span><span>" + SellerPhone(page, link) +
-         "</span></p>\n</body></html>\n";
+  return vorlane::test::AdvertisementPage(
+      vorlane::test::ContactBlock(SellerName(page, link), SellerPhone(page, link)));
 }
 
 std::string AdvertisementBase(const vorlane::test::TestHttpServer& server, int page) {
@@ -74,13 +76,11 @@ std::string AdvertisementBase(const vorlane::test::TestHttpServer& server, int p
 }
 
 std::string ListingPage(const vorlane::test::TestHttpServer& server, int page) {
-  std::string html = "<html><body><ul>\n";
+  std::vector<vorlane::test::ListingLink> links;
   for (int link = 0; link < kLinksPerPage; ++link) {
-    html += "<li><a href=\"" +
-            vorlane::test::OneLineListingAddress(AdvertisementBase(server, page), link) +
-            "?type=d&pos=" + std::to_string(link) + "\">车</a></li>\n";
+    links.push_back({vorlane::test::OneLineListingAddress(AdvertisementBase(server, page), link)});
   }
-  return html + "</ul></body></html>\n";
+  return vorlane::test::ListingPage(links);
 }
 
 // How the site writes its pages: over many lines, or minified into one line, as many sites serve
@@ -125,8 +125,10 @@ void ServeSellers(vorlane::test::TestHttpServer& server, PageShapes shapes = {})
   });
 }
 
-// One line of 2 MiB with 50,000 anchors that no type marker follows: the link search runs for
-// minutes over it, and no safe point comes meanwhile.
+// One line of 2 MiB with 50,000 anchors that no type marker follows: a backtracking search runs
+// for minutes over it (regex_bench PageShape/OneLineAnchors/4MiB+50000WithoutMarker/BarePcre2Jit
+// reaches its 10 s cap on twice the size), and no safe point comes meanwhile; the program's own
+// search of that 4 MiB line takes some 20 ms (the case's RegexObject row).
 std::string EndlessSearchPage() { return vorlane::test::OneLineOfAnchors(50000, 2 * 1024 * 1024); }
 
 // Waits, handling the window's events, until `done` holds or `timeout` has passed.

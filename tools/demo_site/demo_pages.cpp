@@ -3,6 +3,11 @@
 
 #include <array>
 #include <charconv>
+#include <vector>
+
+#include "testsupport/advertisement_pages.h"
+#include "testsupport/contact_block.h"
+#include "testsupport/listing_pages.h"
 
 namespace vorlane::demo {
 namespace {
@@ -56,69 +61,37 @@ std::optional<std::int64_t> ParseNumber(std::string_view digits) {
   return value;
 }
 
-enum class ContactLayout { kPlain, kMissing, kCapitals, kLinesApart };
-
-ContactLayout LayoutOf(std::int64_t id) {
+// Most sellers write their contact plainly; one in seven leaves none, others write their tags in
+// capitals or put the name and the telephone lines apart.
+std::string ContactBlockOf(std::int64_t id, const std::string& name, const std::string& phone) {
   switch (id % 7) {
     case 4:
-      return ContactLayout::kMissing;
+      return std::string(test::kNoContactBlock);
     case 5:
-      return ContactLayout::kCapitals;
+      return test::ContactBlock(name, phone, test::ContactLayout::kCapitals);
     case 6:
-      return ContactLayout::kLinesApart;
+      return test::ContactBlock(name, phone, test::ContactLayout::kLinesApart);
     default:
-      return ContactLayout::kPlain;
+      return test::ContactBlock(name, phone);
   }
-}
-
-std::string ContactBlock(ContactLayout layout, const std::string& name, const std::string& phone) {
-  switch (layout) {
-    case ContactLayout::kMissing:
-      return "<p class=\"note\">卖家未留联系方式，请在线留言。</p>\n";
-    case ContactLayout::kCapitals:
-      return "<P><SPAN>联系人：</SPAN>" + name + "<SPAN>个人</SPAN></P>\n" +
-             "<P><SPAN>电话：</SPAN><SPAN>" + phone + "</SPAN></P>\n";
-    case ContactLayout::kLinesApart:
-      return "<p><span>联系人：</span>" + name + "<span>商家</span></p>\n" +
-             "<p>看车地点：北京市朝阳区</p>\n"
-             "<p>发布时间：三天前</p>\n"
-             "<p>车况：无事故，定期保养</p>\n"
-             "<p><span>电话：</span><span>" +
-             phone + "</span></p>\n";
-    case ContactLayout::kPlain:
-      break;
-  }
-  return "<p><span>联系人：</span>" + name + "<span>个人</span></p>\n" +
-         "<p><span>电话：</span><span>" + phone + "</span></p>\n";
 }
 
 }  // namespace
 
 std::string ListingPage(std::int64_t page, std::string_view hostAndPort) {
-  std::string html = "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>北京二手车 第" +
-                     std::to_string(page + 1) + "页</title></head>\n<body>\n<ul class=\"list\">\n";
+  std::vector<test::ListingLink> links;
   for (int pos = 0; pos < kLinksPerListingPage; ++pos) {
     const std::int64_t id = page * kLinksPerListingPage + pos + 1;
-    html += "<li><a href=\"http://";
-    html += hostAndPort;
-    html += "/ad/" + std::to_string(id) + ".html?type=d&pos=" + std::to_string(pos) + "\">";
-    html += CarOf(id);
-    html += "</a></li>\n";
+    links.push_back({"http://" + std::string(hostAndPort) + "/ad/" + std::to_string(id) + ".html",
+                     std::string(CarOf(id))});
   }
-  html += "</ul>\n</body></html>\n";
-  return html;
+  return test::ListingPage(links, "北京二手车 第" + std::to_string(page + 1) + "页");
 }
 
 std::string AdvertisementPage(std::int64_t id) {
   const std::uint64_t seed = Scramble(id);
-  std::string html = "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>";
-  html += CarOf(id);
-  html += "</title></head>\n<body>\n<h1>";
-  html += CarOf(id);
-  html += "</h1>\n<div class=\"contact\">\n";
-  html += ContactBlock(LayoutOf(id), SellerName(seed), PhoneNumber(seed));
-  html += "</div>\n</body></html>\n";
-  return html;
+  return test::AdvertisementPage(ContactBlockOf(id, SellerName(seed), PhoneNumber(seed)),
+                                 {.car = CarOf(id)});
 }
 
 std::optional<std::int64_t> ListingPageNumber(std::string_view target) {

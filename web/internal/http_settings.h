@@ -28,7 +28,8 @@ inline constexpr int kHttpMaxRedirects = 10;
 // run to some 15 MiB. 64 MiB is four times that, so no ordinary page is ever cut. The cap is what
 // bounds a server that never stops sending: a worker holds a cut body about three times over
 // on its way to a row (the converted text, then the search's wide copy of it), so three workers
-// on endless bodies stay near 600 MiB instead of growing without end.
+// on endless bodies stay under 600 MiB instead of growing without end (harvest_bench
+// BM_ThreeWorkersEndlessBodies).
 inline constexpr std::size_t kHttpMaxBodyBytes = std::size_t{64} << 20;
 
 // What a transfer uses; the program always runs with the constants above and the system's

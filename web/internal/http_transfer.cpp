@@ -146,8 +146,9 @@ HttpHopResult Failed(CURLcode code) {
 
 // The calling thread's multi handle, which runs one transfer at a time. A new one per transfer
 // cost its hash tables and its wake-up socket pair every time (a few per cent of a worker's
-// processor time). It keeps no connection between transfers, since every transfer forbids
-// reuse: each request still has a connection of its own. Null when libcurl cannot make one.
+// processor time in harvest_bench BM_ThreeWorkersBesideBareFetches). It keeps no connection
+// between transfers, since every transfer forbids reuse: each request still has a connection of
+// its own. Null when libcurl cannot make one.
 CURLM* ThreadMulti() {
   thread_local CurlMulti multi;
   if (!multi) multi.reset(curl_multi_init());
