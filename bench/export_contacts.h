@@ -7,9 +7,13 @@
 #include <benchmark/benchmark.h>
 #include <xlsxwriter.h>
 
+#include <chrono>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
+
+#include "bench/goal_report.h"
 
 namespace vorlane::bench {
 
@@ -43,6 +47,32 @@ inline const std::vector<Contact>& Contacts() {
 
 // The cells of every export: the title row, then per contact the name twice and the number.
 inline double ExportedCells() { return 3.0 * (kContactRows + 1); }
+
+// Wall milliseconds per export of each benchmark that ran, for the goal reported at the end: the
+// export at most as long as libxlsxwriter's constant_memory mode writing the same cells.
+struct ExportTimes {
+  std::optional<double> exportMs;
+  std::optional<double> constantMemoryMs;
+};
+
+// Times the loop that `run` makes of `state` and keeps its wall milliseconds per iteration in
+// `into` (none when it was skipped).
+template <typename Run>
+void TimedPerIteration(benchmark::State& state, std::optional<double>& into, Run run) {
+  const auto start = std::chrono::steady_clock::now();
+  run();
+  const std::chrono::duration<double, std::milli> spent = std::chrono::steady_clock::now() - start;
+  into.reset();
+  if (!state.error_occurred() && state.iterations() > 0) {
+    into = spent.count() / static_cast<double>(state.iterations());
+  }
+}
+
+inline void ReportExportGoal(const char* exportBenchmark, const ExportTimes& times) {
+  if (!times.exportMs && !times.constantMemoryMs) return;  // left out by a filter
+  ReportGoal(RatioAtMost(exportBenchmark, times.exportMs, "BM_LibxlsxwriterConstantMemory",
+                         times.constantMemoryMs, "ms per export of 65,535 rows", 1.0));
+}
 
 // libxlsxwriter writing the title row and every contact, each cell a string with the "@" format,
 // into `directory`/contacts.xlsx; `constantMemory` picks its streaming mode.

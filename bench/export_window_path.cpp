@@ -94,10 +94,14 @@ class ExportingWindow {
   std::function<void()> firstTurn_;
 };
 
+bench::ExportTimes times;
+
 void BM_ExportThroughWindow(benchmark::State& state) {
   ExportingWindow exporting;
   if (!exporting.Ready()) return state.SkipWithError("no export button or run directory");
-  for (auto _ : state) exporting.ClickExport();
+  bench::TimedPerIteration(state, times.exportMs, [&] {
+    for (auto _ : state) exporting.ClickExport();
+  });
   exporting.ReportCounters(state);
 }
 
@@ -191,12 +195,21 @@ void BM_ExportThroughWindowWhileMessagesArrive(benchmark::State& state) {
 
 void BM_LibxlsxwriterConstantMemory(benchmark::State& state) {
   const test::TemporaryFolder dir("vorlane-bench");
-  bench::WriteContactsWithXlsxwriter(state, dir.Path(), true);
+  bench::TimedPerIteration(state, times.constantMemoryMs,
+                           [&] { bench::WriteContactsWithXlsxwriter(state, dir.Path(), true); });
+}
+
+// Runs last: the export through the window beside libxlsxwriter's constant_memory mode, held to
+// its goal.
+void BM_ExportGoal(benchmark::State& state) {
+  for (auto _ : state) benchmark::DoNotOptimize(times);
+  bench::ReportExportGoal("BM_ExportThroughWindow", times);
 }
 
 BENCHMARK(BM_ExportThroughWindow)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ExportThroughWindowWhileMessagesArrive)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_LibxlsxwriterConstantMemory)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ExportGoal)->Iterations(1)->Repetitions(1);
 
 }  // namespace
 }  // namespace vorlane

@@ -41,6 +41,8 @@ class BenchResultList : public ResultList {
   std::vector<std::vector<Text>> rows_;
 };
 
+bench::ExportTimes times;
+
 void BM_ExportToXls(benchmark::State& state) {
   BenchResultList list;
   const test::TemporaryFolder dir("vorlane-bench");
@@ -49,12 +51,14 @@ void BM_ExportToXls(benchmark::State& state) {
   const std::function<void()> processPendingMessages = [&messageTurns] {
     benchmark::DoNotOptimize(++messageTurns);
   };
-  for (auto _ : state) {
-    ExcelProgram program;
-    program.SetDesktopOpener([](const std::string&) { return true; });
-    ExcelWorkbook workbook;
-    OnExportClicked(list, program, workbook, dir.Path(), processPendingMessages);
-  }
+  bench::TimedPerIteration(state, times.exportMs, [&] {
+    for (auto _ : state) {
+      ExcelProgram program;
+      program.SetDesktopOpener([](const std::string&) { return true; });
+      ExcelWorkbook workbook;
+      OnExportClicked(list, program, workbook, dir.Path(), processPendingMessages);
+    }
+  });
   state.counters["bytes"] =
       static_cast<double>(std::filesystem::file_size(ExportFilePath(dir.Path())));
   state.counters["cells"] = bench::ExportedCells();
@@ -67,12 +71,20 @@ void BM_LibxlsxwriterNormal(benchmark::State& state) {
 
 void BM_LibxlsxwriterConstantMemory(benchmark::State& state) {
   const test::TemporaryFolder dir("vorlane-bench");
-  bench::WriteContactsWithXlsxwriter(state, dir.Path(), true);
+  bench::TimedPerIteration(state, times.constantMemoryMs,
+                           [&] { bench::WriteContactsWithXlsxwriter(state, dir.Path(), true); });
+}
+
+// Runs last: the export beside libxlsxwriter's constant_memory mode, held to its goal.
+void BM_ExportGoal(benchmark::State& state) {
+  for (auto _ : state) benchmark::DoNotOptimize(times);
+  bench::ReportExportGoal("BM_ExportToXls", times);
 }
 
 BENCHMARK(BM_ExportToXls)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_LibxlsxwriterNormal)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_LibxlsxwriterConstantMemory)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ExportGoal)->Iterations(1)->Repetitions(1);
 
 }  // namespace
 }  // namespace vorlane
