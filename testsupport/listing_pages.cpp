@@ -44,6 +44,16 @@ const Text& MebibyteListingPage() {
   return page;
 }
 
+// No byte of a GBK character is a line feed, so the lines' ends come out whole.
+const Text& MebibyteListingPageOnOneLine() {
+  static const Text page = [] {
+    Text oneLine = MebibyteListingPage();
+    std::erase(oneLine, '\n');
+    return oneLine;
+  }();
+  return page;
+}
+
 std::string ListingOfWords(std::size_t size) {
   static constexpr std::string_view kWords[] = {
       "二手车", "北京",   "朝阳区", "个人", "急售", "车况良好", "一手",   "原版原漆",

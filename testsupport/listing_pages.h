@@ -25,10 +25,13 @@ std::string ListingPage(const std::vector<ListingLink>& links,
 
 inline constexpr int kMebibyteListingLinks = 2000;
 
-// A listing page of 1 MiB in GBK, over many lines: kMebibyteListingLinks items with Chinese
-// titles, descriptions and prices, each with one advertisement link in upper-case tags, after a
-// navigation link that is no advertisement. Made once.
+// A listing page of 1 MiB of UTF-8 (870 KiB once in GBK, as it is kept), over many lines:
+// kMebibyteListingLinks items with Chinese titles, descriptions and prices, each with one
+// advertisement link in upper-case tags, after a navigation link that is no advertisement. Made
+// once.
 const Text& MebibyteListingPage();
+// The same page minified into one line, as many sites serve it. Made once.
+const Text& MebibyteListingPageOnOneLine();
 
 // Listing text without advertisement links, in UTF-8, of at most `size` bytes and ending on an
 // ASCII character: markup, numbers and addresses in ASCII around Chinese titles, names and prices

@@ -12,7 +12,10 @@
 #include "regex/regex_object.h"
 #include "regex/tests/scoped_default_search_limits.h"
 #include "regex/tests/test_search_clock.h"
+#include "testsupport/advertisement_pages.h"
 #include "testsupport/gbk_reference.h"
+#include "testsupport/listing_pages.h"
+#include "tools/minified_pages/minified_pages.h"
 
 namespace vorlane {
 namespace {
@@ -313,19 +316,10 @@ TEST(RegexObjectLimits, MatchRecordsOfManyEmptyGroupsStopAtTheCap) {
 // A listing page served as one line, as minified sites serve it: the advertisement links, then a
 // footer of other links (cities, brands) without the advertisement marker. To a backtracking
 // engine each footer anchor's lazy run goes on to the end of the line, the square of the footer.
+constexpr std::string_view kAdvertisementBase = "http://m.site.example/bj/ershouche/4000";
+
 Text OneLineListing(int advertisements, int footerLinks) {
-  std::string html = "<html><body><ul class=\"list\">";
-  for (int i = 0; i < advertisements; ++i) {
-    html += "<li><a href=\"http://m.site.example/bj/" + std::to_string(40000000 + i) +
-            "x.shtml?psid=" + std::to_string(i) + "&type=d&pos=" + std::to_string(i) +
-            "\" class=\"t\">大众 速腾 1.6L</a></li>";
-  }
-  html += "</ul><div class=\"footer\">";
-  for (int i = 0; i < footerLinks; ++i) {
-    html += "<a href=\"http://www.site.example/city" + std::to_string(i) + "/ershouche/\">城市" +
-            std::to_string(i) + "二手车</a> ";
-  }
-  return Gbk(html + "</div></body></html>");
+  return Gbk(test::OneLineListing(kAdvertisementBase, advertisements, footerLinks));
 }
 
 struct ListingCase {
@@ -346,9 +340,9 @@ TEST_P(OneLineListingPage, EveryAdvertisementLinkIsFound) {
   ASSERT_TRUE(CreateAsTheHarvest(regex, kLinkPattern, page));
   ASSERT_EQ(regex.MatchCount(), c.advertisements);
   for (int i = 1; i <= c.advertisements; ++i) {
-    ASSERT_EQ(regex.SubMatchText(i, 1), "http://m.site.example/bj/" +
-                                            std::to_string(40000000 + i - 1) +
-                                            "x.shtml?psid=" + std::to_string(i - 1) + "&")
+    // The group ends before the marker's "type", so it keeps the '?'.
+    ASSERT_EQ(regex.SubMatchText(i, 1),
+              test::OneLineListingAddress(kAdvertisementBase, i - 1) + "?")
         << i;
   }
 }
@@ -371,14 +365,10 @@ INSTANTIATE_TEST_SUITE_P(Footers, OneLineListingPage,
 // middle part would otherwise try at every paragraph.
 TEST(OneLineAdvertisementPage, ContactIsFoundWhateverFollowsASecondLabel) {
   for (const std::size_t markup : {std::size_t{64} << 10, std::size_t{1} << 20}) {
-    std::string html =
-        "<html><body><div class=\"contact\"><p><span>联系人：</span>王先生<span>个人</span>"
-        "</p><p><span>电话：</span><span>138 0000 1234</span></p></div>"
-        "<div class=\"similar\"><p><span>联系人：</span>李女士<span>(商家)</span></p>";
-    const std::size_t end = html.size() + markup;
-    while (html.size() < end) html += "<p><span>车况：</span>无事故<span>手续齐全</span></p>";
     RegexObject regex;
-    ASSERT_TRUE(CreateAsTheHarvest(regex, kContactPattern, Gbk(html + "</div></body></html>")));
+    ASSERT_TRUE(
+        CreateAsTheHarvest(regex, kContactPattern,
+                           Gbk(test::OneLineAdvertisement("王先生", "138 0000 1234", markup))));
     ASSERT_EQ(regex.MatchCount(), 1) << markup;
     EXPECT_EQ(regex.SubMatchText(1, 1), Gbk("王先生"));
     EXPECT_EQ(regex.SubMatchText(1, 2), "138 0000 1234");
@@ -402,7 +392,7 @@ TEST(OneLineListingPage, Pcre2AloneKeepsTheLinksFoundBeforeItsBudget) {
   ASSERT_NE(links, nullptr);
   ASSERT_EQ(links->Count(), 100);
   EXPECT_EQ(links->Item(99)->SubMatches().Item(0),
-            std::u16string_view(u"http://m.site.example/bj/40000099x.shtml?psid=99&"));
+            GbkToUtf16(test::OneLineListingAddress(kAdvertisementBase, 99) + "?"));
 }
 
 TEST(RegexObjectLimits, ReplaceWithTheTextAroundEveryMatchFailsAndTheObjectStaysUsable) {
@@ -416,41 +406,25 @@ TEST(RegexObjectLimits, ReplaceWithTheTextAroundEveryMatchFailsAndTheObjectStays
 // A listing page of 1 MiB with 2,000 advertisement links as the site writes it: Chinese titles
 // and descriptions, navigation links that are no advertisements, upper-case tags. One line when
 // minified.
-Text ListingPage(bool minified) {
-  constexpr int kLinks = 2000;
-  constexpr std::size_t kPageSize = 1 << 20;
-  const std::string lineEnd = minified ? "" : "\n";
-  Text page =
-      Gbk("<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>北京二手车</title>"
-          "</head><body>" +
-          lineEnd);
-  const Text description =
-      Gbk("<span class=\"desc\">车主自用，定期保养，手续齐全。</span>" + lineEnd);
-  for (int i = 0; i < kLinks; ++i) {
-    page += Gbk("<li class=\"item\"><a href=\"/bj/ershouche/list" + std::to_string(i) +
-                ".html\">上一页 下一页</a>" + lineEnd + "<A HREF=\"http://m.site.example/bj/" +
-                std::to_string(40000000 + i) + "x.shtml?psid=" + std::to_string(i) +
-                "&type=d&pos=" + std::to_string(i) + "\" class=\"t\">大众 速腾 1.6L</a>" + lineEnd);
-    while (page.size() < (i + 1) * kPageSize / kLinks) page += description;
-    page += "</li>" + lineEnd;
-  }
-  return page + "</body></html>";
+const Text& ListingPage(bool minified) {
+  return minified ? test::MebibyteListingPageOnOneLine() : test::MebibyteListingPage();
 }
 
 class RealisticListing : public ::testing::TestWithParam<bool> {};
 
 TEST_P(RealisticListing, EveryLinkIsFoundWithinTheLimits) {
-  const Text page = ListingPage(GetParam());
-  ASSERT_GE(page.size(), 1u << 20);
+  const Text& page = ListingPage(GetParam());
+  ASSERT_GE(page.size(), 850u << 10);
   RegexObject regex;
   ASSERT_TRUE(CreateAsTheHarvest(regex, kLinkPattern, page));
-  ASSERT_EQ(regex.MatchCount(), 2000);
+  ASSERT_EQ(regex.MatchCount(), test::kMebibyteListingLinks);
   // On one line each navigation link's lazy run reaches on to the advertisement link after it,
   // which ends the link found.
-  for (int i = 1; i <= 2000; ++i) {
-    const std::string end = "http://m.site.example/bj/" + std::to_string(40000000 + i - 1) +
-                            "x.shtml?psid=" + std::to_string(i - 1) + "&";
-    ASSERT_TRUE(regex.SubMatchText(i, 1).ends_with(end)) << i;
+  for (int i = 0; i < test::kMebibyteListingLinks; ++i) {
+    const std::string end = "http://m.site.example/bj/ershouche/" + std::to_string(40000000 + i) +
+                            "x.shtml?psid=" + std::to_string(9000 + i) +
+                            "&entinfo=" + std::to_string(i) + "&";
+    ASSERT_TRUE(regex.SubMatchText(i + 1, 1).ends_with(end)) << i;
   }
   EXPECT_EQ(regex.SubMatchText(2000, 1).starts_with("http://"), !GetParam());
 }
@@ -461,18 +435,12 @@ INSTANTIATE_TEST_SUITE_P(Layouts, RealisticListing, ::testing::Values(false, tru
 // An advertisement page of 1 MiB: the contact name near the top, a long description of
 // paragraphs that start as the telephone's paragraph does, the telephone at the end.
 TEST(RealisticAdvertisement, ContactIsFoundWithinTheLimits) {
-  std::string html =
-      "<html><body><div class=\"contact\"><p><span>联系人：</span>王先生<span>(个人)"
-      "</span></p>\n";
-  while (html.size() < (1 << 20) - 200) {
-    html += "<p><span>车况：</span><span>无事故，定期保养，手续齐全，随时看车。</span></p>\n";
-  }
-  html += "<p><span>电话：</span><span>138 0000 1234</span></p></div></body></html>";
   RegexObject regex;
-  ASSERT_TRUE(CreateAsTheHarvest(regex, kContactPattern, Gbk(html)));
+  ASSERT_TRUE(CreateAsTheHarvest(regex, kContactPattern,
+                                 Gbk(test::LongAdvertisementPage("王先生", 17, 1 << 20))));
   ASSERT_EQ(regex.MatchCount(), 1);
   EXPECT_EQ(regex.SubMatchText(1, 1), Gbk("王先生"));
-  EXPECT_EQ(regex.SubMatchText(1, 2), "138 0000 1234");
+  EXPECT_EQ(regex.SubMatchText(1, 2), test::SellerPhone(17));
 }
 
 }  // namespace
