@@ -117,7 +117,6 @@ const Re2Pattern* RegexEngine::Re2Code() {
 // has multiline anchors.
 std::optional<RegexEngine::SearchRun> RegexEngine::ForEachMatch(std::u16string_view subject,
                                                                 const MatchSink& onMatch) {
-  lastSearch_ = {};
   const bool wellFormed = IsWellFormedUtf16(subject);
   const Pcre2Pattern* pcre2 = Pcre2CodeFor(wellFormed);
   if (pcre2 == nullptr) return std::nullopt;
@@ -129,17 +128,21 @@ std::optional<RegexEngine::SearchRun> RegexEngine::ForEachMatch(std::u16string_v
         re2->lineAnchors && subject.find(u'\r') != std::u16string_view::npos;
   }
   const PathChoice choice = ChooseSearchPath(setting_, facts);
-  lastSearch_.path = choice.path;
-  lastSearch_.reason = choice.reason;
+  SearchRun run;
   switch (choice.path) {
     case SearchPath::kRe2Only:
-      return SearchWithRe2Only(*re2, *pcre2, subject, onMatch);
+      run = SearchWithRe2Only(*re2, *pcre2, subject, onMatch);
+      break;
     case SearchPath::kPcre2ThenRe2:
-      return SearchWithPcre2ThenRe2(*re2, *pcre2, subject, onMatch);
+      run = SearchWithPcre2ThenRe2(*re2, *pcre2, subject, onMatch);
+      break;
     case SearchPath::kPcre2Only:
+      run = SearchWithPcre2Only(*pcre2, subject, onMatch);
       break;
   }
-  return SearchWithPcre2Only(*pcre2, subject, onMatch);
+  run.report.path = choice.path;
+  run.report.reason = choice.reason;
+  return run;
 }
 
 // The whole global loop draws on one budget, and what is done with each match (a replacement's
@@ -184,9 +187,11 @@ RegexEngine::SearchRun RegexEngine::SearchWithPcre2ThenRe2(const Re2Pattern& re2
   const Pcre2LoopEnd end =
       SearchWithinPcre2Share(pcre2, subject, global_, limits_, budgeted, start);
   if (end != Pcre2LoopEnd::kLimit) return {re2.groupCount, end == Pcre2LoopEnd::kAllFound};
-  lastSearch_.handOverAt = start;
-  lastSearch_.matchesBeforeHandOver = found;
-  return {re2.groupCount, ForEachRe2Match(re2, &pcre2, subject, global_, budgeted, start)};
+  SearchRun run{re2.groupCount, true};
+  run.report.handOverAt = start;
+  run.report.matchesBeforeHandOver = found;
+  run.complete = ForEachRe2Match(re2, &pcre2, subject, global_, budgeted, start);
+  return run;
 }
 
 // Running out of memory fails the search like any other failure; nothing is left half made.
@@ -227,6 +232,7 @@ std::shared_ptr<const MatchCollection> RegexEngine::Search(
         offsets.insert(offsets.end(), match.begin(), match.end());
         return true;
       });
+  lastSearch_ = run ? run->report : SearchReport{};
   // Matches found before a limit are complete; only a search that found none fails.
   if (!run || (!run->complete && offsets.empty())) return nullptr;
   return MatchCollection::Make(std::move(input), run->groupCount, std::move(offsets),

@@ -55,7 +55,8 @@ class RegexEngine {
   // nullopt when the pattern is rejected or a limit cut the search short.
   std::optional<std::u16string> Replace(std::u16string_view input, std::u16string_view replacement);
 
-  // What the last Execute or Replace did: its path, why, and where RE2 took over.
+  // What the last Execute did: its path, why, and where RE2 took over. Replace, which copies of a
+  // RegexObject call on one engine from several threads at once, leaves it alone.
   const SearchReport& LastSearch() const { return lastSearch_; }
 
  private:
@@ -64,6 +65,7 @@ class RegexEngine {
   struct SearchRun {
     int groupCount = 0;
     bool complete = true;
+    SearchReport report;
   };
 
   void ForgetCompiled();
