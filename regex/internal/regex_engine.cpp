@@ -154,7 +154,7 @@ RegexEngine::SearchRun RegexEngine::SearchWithPcre2Only(const Pcre2Pattern& pcre
   const Pcre2LoopEnd end = SearchWithPcre2(
       pcre2, subject, global_, budget,
       [&](std::span<const std::size_t> match) { return onMatch(match) && !budget.Spent(); });
-  return {pcre2.groupCount, end == Pcre2LoopEnd::kAllFound};
+  return {pcre2.groupCount, end == Pcre2LoopEnd::kAllFound, {}};
 }
 
 // RE2's own work is linear; what is done with each match (a replacement's $` and $' above all) is
@@ -167,7 +167,7 @@ RegexEngine::SearchRun RegexEngine::SearchWithRe2Only(const Re2Pattern& re2,
   const bool complete = ForEachRe2Match(
       re2, &pcre2, subject, global_,
       [&](std::span<const std::size_t> match) { return onMatch(match) && !budget.Spent(); });
-  return {re2.groupCount, complete};
+  return {re2.groupCount, complete, {}};
 }
 
 // PCRE2's JIT first, within its share of work (pcre2_search.cpp); at the first limit beyond it RE2
@@ -186,8 +186,8 @@ RegexEngine::SearchRun RegexEngine::SearchWithPcre2ThenRe2(const Re2Pattern& re2
   std::size_t start = 0;
   const Pcre2LoopEnd end =
       SearchWithinPcre2Share(pcre2, subject, global_, limits_, budgeted, start);
-  if (end != Pcre2LoopEnd::kLimit) return {re2.groupCount, end == Pcre2LoopEnd::kAllFound};
-  SearchRun run{re2.groupCount, true};
+  if (end != Pcre2LoopEnd::kLimit) return {re2.groupCount, end == Pcre2LoopEnd::kAllFound, {}};
+  SearchRun run{re2.groupCount, true, {}};
   run.report.handOverAt = start;
   run.report.matchesBeforeHandOver = found;
   run.complete = ForEachRe2Match(re2, &pcre2, subject, global_, budgeted, start);
