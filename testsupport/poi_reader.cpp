@@ -23,13 +23,8 @@ WorkbookReading ReadWithPoi(const std::string& path) {
     return book;
   }
   // The reader runs from its source file, which the JRE compiles on the way.
-  const ProcessResult result = RunProcess(
+  return RunWorkbookDump(
       {"java", "-cp", kClassPath, VORLANE_TESTSUPPORT_DIR "/PoiWorkbookDump.java", path});
-  if (result.exitStatus != 0) {
-    book.error = result.err;
-    return book;
-  }
-  return ParseWorkbookDump(result.out);
 }
 
 }  // namespace vorlane::test

@@ -23,12 +23,7 @@ WorkbookReading ReadWithSheetJs(const std::string& path) {
         "SheetJS is not installed: run `npm ci --prefix " + folder + "` (scripts/test.sh does)";
     return book;
   }
-  const ProcessResult result = RunProcess({"node", folder + "/dump_workbook.js", path});
-  if (result.exitStatus != 0) {
-    book.error = result.err;
-    return book;
-  }
-  return ParseWorkbookDump(result.out);
+  return RunWorkbookDump({"node", folder + "/dump_workbook.js", path});
 }
 
 }  // namespace vorlane::test

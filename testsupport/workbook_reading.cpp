@@ -3,6 +3,8 @@
 
 #include <sstream>
 
+#include "common/child_process.h"
+
 namespace vorlane::test {
 
 namespace {
@@ -53,6 +55,16 @@ WorkbookReading ParseWorkbookDump(const std::string& dump) {
   }
   book.ok = true;
   return book;
+}
+
+WorkbookReading RunWorkbookDump(const std::vector<std::string>& argv) {
+  const ProcessResult result = RunProcess(argv);
+  if (result.exitStatus != 0) {
+    WorkbookReading book;
+    book.error = result.err;
+    return book;
+  }
+  return ParseWorkbookDump(result.out);
 }
 
 }  // namespace vorlane::test

@@ -40,4 +40,8 @@ inline constexpr int kReadBlank = 6;
 // tab-separated, with names, formats and values hex-encoded UTF-8.
 WorkbookReading ParseWorkbookDump(const std::string& dump);
 
+// Runs a reader's dump program (`argv`) and parses what it prints; a reader that fails gives its
+// error output as the reading's error.
+WorkbookReading RunWorkbookDump(const std::vector<std::string>& argv);
+
 }  // namespace vorlane::test

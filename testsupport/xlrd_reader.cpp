@@ -37,14 +37,7 @@ std::string RunPython(const std::string& script, const std::vector<std::string>&
 }
 
 WorkbookReading ReadWithXlrd(const std::string& path) {
-  WorkbookReading book;
-  bool ok = false;
-  const std::string output = RunPython(kDumpScript, {path}, ok);
-  if (!ok) {
-    book.error = output;
-    return book;
-  }
-  return ParseWorkbookDump(output);
+  return RunWorkbookDump({"/usr/bin/python3", "-c", kDumpScript, path});
 }
 
 }  // namespace vorlane::test

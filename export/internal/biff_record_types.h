@@ -1,13 +1,18 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 // The BIFF8 record types the workbook writer uses.
 namespace vorlane::biff {
 
+// A record's header: its type and the length of its data, two bytes each.
+inline constexpr std::size_t kRecordHeaderSize = 4;
+
 inline constexpr std::uint16_t kBof = 0x0809;
 inline constexpr std::uint16_t kEof = 0x000A;
+inline constexpr std::uint16_t kContinue = 0x003C;
 
 // The globals substream.
 inline constexpr std::uint16_t kInterfaceHdr = 0x00E1;
@@ -36,6 +41,8 @@ inline constexpr std::uint16_t kStyle = 0x0293;
 inline constexpr std::uint16_t kUsesElfs = 0x0160;
 inline constexpr std::uint16_t kBoundSheet = 0x0085;
 inline constexpr std::uint16_t kCountry = 0x008C;
+inline constexpr std::uint16_t kSst = 0x00FC;
+inline constexpr std::uint16_t kExtSst = 0x00FF;
 
 // A worksheet substream.
 inline constexpr std::uint16_t kIndex = 0x020B;

@@ -10,11 +10,13 @@ namespace vorlane {
 namespace {
 
 constexpr std::uint32_t kRowsPerBlock = 32;
-constexpr std::size_t kRowRecordSize = 4 + 16;
-constexpr std::size_t kLabelSstRecordSize = 4 + 10;
-constexpr std::size_t kBlankRecordSize = 4 + 6;
+constexpr std::size_t kRowRecordSize = biff::kRecordHeaderSize + 16;
+constexpr std::size_t kLabelSstRecordSize = biff::kRecordHeaderSize + 10;
+constexpr std::size_t kBlankRecordSize = biff::kRecordHeaderSize + 6;
 
-std::size_t DbCellSize(std::uint32_t rows) { return 4 + 4 + 2 * std::size_t{rows}; }
+std::size_t DbCellSize(std::uint32_t rows) {
+  return biff::kRecordHeaderSize + 4 + 2 * std::size_t{rows};
+}
 
 std::uint8_t Byte(unsigned value, int shift) { return static_cast<std::uint8_t>(value >> shift); }
 
@@ -139,26 +141,34 @@ void CellTable::WriteBlock(BiffStream& stream, const Block& block,
   const std::size_t endRow =
       std::min<std::size_t>(RowsOnSheet(sheet_), std::size_t{block.firstRow} + kRowsPerBlock);
 
-  const std::size_t firstRowRecord = stream.Position();
+  // The block's rows that hold cells, with their first and last used column, found once.
+  struct UsedRow {
+    std::size_t row;
+    std::uint16_t first;
+    std::uint16_t last;
+  };
+  UsedRow used[kRowsPerBlock];
+  std::size_t rowCount = 0;
   for (std::size_t r = block.firstRow; r < endRow; ++r) {
-    std::uint16_t first = 0;
-    std::uint16_t last = 0;
-    if (UsedColumns(rows[r], first, last))
-      PutRow(stream, static_cast<std::uint32_t>(r), first, last);
+    UsedRow& row = used[rowCount];
+    row.row = r;
+    if (UsedColumns(rows[r], row.first, row.last)) ++rowCount;
+  }
+
+  const std::size_t firstRowRecord = stream.Position();
+  for (std::size_t i = 0; i < rowCount; ++i) {
+    PutRow(stream, static_cast<std::uint32_t>(used[i].row), used[i].first, used[i].last);
   }
 
   // The DBCELL's offsets: to each row's first cell from the one before it, the first one from
   // the end of the block's first ROW record.
   std::uint16_t cellOffsets[kRowsPerBlock];
-  std::size_t rowCount = 0;
   std::size_t previous = firstRowRecord + kRowRecordSize;
-  for (std::size_t r = block.firstRow; r < endRow; ++r) {
-    std::uint16_t first = 0;
-    std::uint16_t last = 0;
-    if (!UsedColumns(rows[r], first, last)) continue;
-    cellOffsets[rowCount++] = static_cast<std::uint16_t>(stream.Position() - previous);
+  for (std::size_t i = 0; i < rowCount; ++i) {
+    const std::size_t r = used[i].row;
+    cellOffsets[i] = static_cast<std::uint16_t>(stream.Position() - previous);
     previous = stream.Position();
-    for (unsigned c = first; c <= last; ++c) {
+    for (unsigned c = used[i].first; c <= used[i].last; ++c) {
       const SheetCell& cell = rows[r][c];
       if (!cell.IsUsed()) continue;
       const unsigned xf = cell.textFormat ? biff::kTextCellXf : biff::kGeneralCellXf;

@@ -5,16 +5,14 @@
 #include <functional>
 #include <string>
 
+#include "export/internal/biff_record_types.h"
 #include "export/internal/cell_text.h"
 
 namespace vorlane {
 
 namespace {
 
-constexpr std::uint16_t kRecordSst = 0x00FC;
-constexpr std::uint16_t kRecordContinue = 0x003C;
-constexpr std::uint16_t kRecordExtSst = 0x00FF;
-constexpr std::size_t kRecordHeaderSize = 4;
+using biff::kRecordHeaderSize;
 constexpr std::size_t kSstCountsSize = 8;
 constexpr std::size_t kStringHeaderSize = 3;  // character count and flags byte
 constexpr std::uint8_t kFlagsCompressed = 0x00;
@@ -90,7 +88,7 @@ class SstWriter {
   std::size_t RoomInRecord() const { return stream_.RoomInRecord(); }
   void Continue() {
     stream_.EndRecord();
-    stream_.BeginRecord(kRecordContinue);
+    stream_.BeginRecord(biff::kContinue);
   }
   void MarkBucket() {
     buckets_.push_back({static_cast<std::uint32_t>(stream_.Position()),
@@ -170,14 +168,14 @@ std::size_t SharedStringTable::StreamSize() const {
 }
 
 void SharedStringTable::Write(BiffStream& stream) const {
-  stream.BeginRecord(kRecordSst);
+  stream.BeginRecord(biff::kSst);
   stream.PutU32(references_);
   stream.PutU32(UniqueCount());
   SstWriter writer(stream);
   LayOutStrings(entries_, StringsPerBucket(), writer);
   stream.EndRecord();
 
-  stream.BeginRecord(kRecordExtSst);
+  stream.BeginRecord(biff::kExtSst);
   stream.PutU16(StringsPerBucket());
   for (const SstWriter::BucketStart& bucket : writer.Buckets()) {
     stream.PutU32(bucket.streamPosition);

@@ -18,7 +18,7 @@ namespace vorlane {
 
 namespace {
 
-constexpr std::size_t kEofRecordSize = 4;
+constexpr std::size_t kEofRecordSize = biff::kRecordHeaderSize;  // EOF has no data
 
 // The bytes that `put` writes into a stream, counted and dropped.
 template <typename Put>
