@@ -3,6 +3,7 @@
 
 #include <bit>
 #include <cstring>
+#include <optional>
 #include <utility>
 
 #include "encoding/internal/gbk_composition.h"
@@ -17,6 +18,23 @@ namespace {
 Text CutAtFirstZero(std::string bytes) {
   bytes.resize(UpToFirstZero(bytes).size());
   return bytes;
+}
+
+// GBK and UTF-8 write ASCII as its own bytes, so a text of ASCII alone (a link, a telephone
+// number: most texts a search gives back) is narrowed without the converter, which costs
+// thousands of instructions a call. Nothing when a unit is not ASCII. Tested all at once, then
+// narrowed, so that both loops vectorize.
+std::optional<Text> NarrowedAscii(std::u16string_view units) {
+  unsigned bits = 0;
+  for (const char16_t unit : units) bits |= unit;
+  if (bits >= 0x80) return std::nullopt;
+  Text text(units.size(), '\0');
+  for (std::size_t i = 0; i < units.size(); ++i) text[i] = static_cast<char>(units[i]);
+  return text;
+}
+
+bool WritesAsciiAsItself(int codePage) {
+  return codePage == kCodePageGbk || codePage == kCodePageAnsi || codePage == kCodePageUtf8;
 }
 
 }  // namespace
@@ -49,7 +67,11 @@ std::optional<std::u16string> MoveGbkToUtf16(Text&& text) {
 Text Utf16ToMultiByte(std::u16string_view units, int codePage) {
   IcuConverter* converter = ThreadConverterFor(codePage);
   if (converter == nullptr) return {};
-  return CutAtFirstZero(converter->Encode(UpToFirstZero(units)));
+  const std::u16string_view text = UpToFirstZero(units);
+  if (WritesAsciiAsItself(codePage)) {
+    if (std::optional<Text> ascii = NarrowedAscii(text)) return std::move(*ascii);
+  }
+  return CutAtFirstZero(converter->Encode(text));
 }
 
 std::u16string GbkToUtf16(std::string_view text) {
@@ -59,6 +81,8 @@ std::u16string GbkToUtf16(std::string_view text) {
 Text Utf16ToGbk(std::u16string_view units) {
   IcuConverter* gbk = ThreadConverterFor(kCodePageGbk);
   if (gbk == nullptr) return {};
+  // ASCII has no marks to compose.
+  if (std::optional<Text> ascii = NarrowedAscii(UpToFirstZero(units))) return std::move(*ascii);
   std::u16string composed(UpToFirstZero(units));
   if (composed.empty()) return {};
   ComposeMarkRunsForGbk(composed, *gbk);

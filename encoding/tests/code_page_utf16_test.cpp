@@ -54,7 +54,11 @@ INSTANTIATE_TEST_SUITE_P(
                     FromUtf16Case{"MarkAfterZeroUnit", std::u16string(u"e\0\u0301", 3), "65", "65"},
                     FromUtf16Case{"LoneSurrogate", std::u16string{0xD800, u'A'}, "3F 41", "3F 41"},
                     FromUtf16Case{"ZeroWidthSpace", u"a\u200Bb", "61 3F 62", "61 3F 62"},
-                    FromUtf16Case{"Empty", u"", "", ""}),
+                    FromUtf16Case{"Empty", u"", "", ""},
+                    FromUtf16Case{"AsciiAlone", u"?a=1\x7F\x01", "3F 61 3D 31 7F 01",
+                                  "3F 61 3D 31 7F 01"},
+                    FromUtf16Case{"AsciiThenEuro", u"a1\u20AC", "61 31 80", "61 31 80"},
+                    FromUtf16Case{"AsciiThenMark", u"ae\u0301", "61 A8 A6", "61 65 3F"}),
     [](const testing::TestParamInfo<FromUtf16Case>& testCase) { return testCase.param.name; });
 
 // Every routine that reads UTF-16 stops at the first zero unit wherever it stands, a second one
@@ -82,6 +86,12 @@ TEST(Utf16ConversionTest, EveryRoutineStopsAtTheFirstZeroUnitWhereverItStands) {
 TEST(Utf16ConversionTest, Utf16ToMultiByteOfAnUnknownCodePageIsEmpty) {
   EXPECT_EQ(Utf16ToMultiByte(u"A", 437), "");
   EXPECT_EQ(Utf16ToMultiByte(u"\u4E2D", kCodePageUtf8), HexText("E4 B8 AD"));
+}
+
+TEST(Utf16ConversionTest, AsciiIsItsOwnBytesInEveryCodePageThatHasIt) {
+  EXPECT_EQ(Utf16ToMultiByte(u"tel:1", kCodePageUtf8), "tel:1");
+  EXPECT_EQ(Utf16ToMultiByte(u"tel:1\u00E9", kCodePageUtf8), HexText("74 65 6C 3A 31 C3 A9"));
+  EXPECT_EQ(Utf16ToMultiByte(u"tel:1", kCodePageAnsi), "tel:1");
 }
 
 }  // namespace
