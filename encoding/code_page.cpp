@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "encoding/internal/gbk_composition.h"
+#include "encoding/internal/gbk_decoding.h"
 #include "encoding/internal/gbk_pieces.h"
 #include "encoding/internal/icu_converter.h"
 
@@ -47,7 +48,9 @@ std::optional<std::u16string> MultiByteToUtf16(std::string_view text, int codePa
   // Never more units than bytes; one more leaves room for a terminator that the wide text and the
   // regular-expression engine's searched text add, so a megabyte page is not moved for it.
   units.reserve(bytes.size() + 1);
-  if (!converter->Decode(bytes, units)) return std::nullopt;
+  const bool decoded = codePage == kCodePageUtf8 ? converter->Decode(bytes, units)
+                                                 : DecodeGbk(*converter, bytes, units);
+  if (!decoded) return std::nullopt;
   return units;
 }
 

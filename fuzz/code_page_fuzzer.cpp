@@ -1,15 +1,17 @@
 // SPDX-License-Identifier: MIT
 // The code-page conversions in every direction, with what must hold whatever the bytes: wide
 // results are well-formed UTF-16 with one terminator, GBK and UTF-8 results are well formed,
-// valid GBK and valid UTF-8 survive a round trip through UTF-16, and the one-pass UTF-8 to GBK
-// gives the bytes of its two defining steps, and a consumed GBK text converted piece by piece gives
-// the units of one conversion. Input: settings (counted), a text read as GBK and as
-// UTF-8, then raw bytes read as wide text (zero bytes included).
+// valid GBK and valid UTF-8 survive a round trip through UTF-16, the one-pass UTF-8 to GBK gives
+// the bytes of its two defining steps, and a consumed GBK text converted piece by piece, or with
+// its ASCII runs widened apart from the converter, gives the units of one conversion. Input:
+// settings (counted), a text read as GBK and as UTF-8, then raw bytes read as wide text (zero
+// bytes included).
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
 
 #include "encoding/code_page.h"
+#include "encoding/internal/gbk_decoding.h"
 #include "encoding/internal/gbk_pieces.h"
 #include "encoding/internal/icu_converter.h"
 #include "fuzz/encoding_checks.h"
@@ -77,6 +79,12 @@ void CheckGbkInPieces(const Text& gbk, std::size_t pieces) {
   std::u16string inPieces;
   FUZZ_CHECK(DecodeGbkInPieces(*converter, Text(gbk), inPieces, {0, pieces}));
   FUZZ_CHECK(inPieces == whole);
+  // ASCII runs widened apart from the converter, from runs of one byte up.
+  for (const std::size_t asciiRun : {std::size_t{1}, kGbkAsciiRun}) {
+    std::u16string widened;
+    FUZZ_CHECK(DecodeGbk(*converter, gbk, widened, asciiRun));
+    FUZZ_CHECK(widened == whole);
+  }
 }
 
 void CheckFromUtf8(const Text& utf8) {

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <utility>
 
+#include "encoding/internal/gbk_decoding.h"
+
 namespace vorlane {
 
 std::size_t GbkCharacterBoundaryFrom(std::string_view bytes, std::size_t from) {
@@ -24,11 +26,11 @@ bool DecodeGbkInPieces(IcuConverter& gbk, Text&& text, std::u16string& units,
   while (owned.size() > sizes.wholeConversionBytes && owned.size() > pieceSize) {
     const std::size_t end = GbkCharacterBoundaryFrom(owned, pieceSize);
     if (end == std::string_view::npos || end == owned.size()) break;
-    if (!gbk.Decode(std::string_view(owned).substr(0, end), units)) return false;
+    if (!DecodeGbk(gbk, std::string_view(owned).substr(0, end), units)) return false;
     Text rest(owned, end);
     owned.swap(rest);
   }
-  return gbk.Decode(owned, units);
+  return DecodeGbk(gbk, owned, units);
 }
 
 }  // namespace vorlane
