@@ -40,11 +40,12 @@ TEST(Utf8OfUtf16, PutsEveryCharacterAtEveryPlaceAroundTheBlocks) {
   }
 }
 
+// Long enough that the size is counted over several blocks, each near the most its lanes hold.
 TEST(Utf8OfUtf16, TextsWithoutAsciiAndEmpty) {
   EXPECT_EQ(Utf8OfUtf16(u""), "");
   std::u16string units;
   std::string expected;
-  for (int i = 0; i < 40; ++i) {
+  for (int i = 0; i < 5000; ++i) {
     units += u"\u738B\U0001F600";
     expected += "\xE7\x8E\x8B\xF0\x9F\x98\x80";
   }
