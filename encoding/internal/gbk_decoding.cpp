@@ -1,10 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "encoding/internal/gbk_decoding.h"
 
-#include <algorithm>
-
-#include "encoding/internal/gbk_pieces.h"
-
 namespace vorlane {
 namespace {
 
@@ -24,19 +20,44 @@ std::size_t AsciiRunEnd(std::string_view bytes, std::size_t from) {
   return from;
 }
 
-// Where the converter's part that starts at `from` ends: the first place after it that is between
-// characters whichever way the bytes before it are read, and from which `asciiRun` bytes (or all
-// that are left) are ASCII; the end of the bytes when there is none. Each byte is looked at a
-// bounded number of times: a run that falls short goes on after its first non-ASCII byte.
+// The start of the first `length` ASCII bytes in a row at or after `from`; npos when there are
+// none. The window's last byte is looked at first: where it is not ASCII, no window ends at or
+// after it, so on Chinese text most bytes are skipped unread. No byte is read twice.
+std::size_t AsciiWindowFrom(std::string_view bytes, std::size_t from, std::size_t length) {
+  std::size_t start = from;
+  while (start + length <= bytes.size()) {
+    const std::size_t last = start + length - 1;
+    if (!IsAscii(bytes[last])) {
+      start = last + 1;
+      continue;
+    }
+    std::size_t runStart = last;
+    while (runStart > start && IsAscii(bytes[runStart - 1])) --runStart;
+    if (runStart == start) return start;
+    const std::size_t runEnd = AsciiRunEnd(bytes, last + 1);
+    if (runEnd - runStart >= length) return runStart;
+    start = runEnd + 1;  // past the byte that ended the run
+  }
+  return std::string_view::npos;
+}
+
+// Where the converter's part that starts at `from` ends: at the first place, inside a run of ASCII
+// from which `asciiRun` bytes (or all that are left) are ASCII, that is between characters
+// whichever way the bytes before it are read (GbkCharacterBoundaryFrom's rule: right after a byte
+// below 0x40 that follows one below 0x81, here two bytes of the run); the end of the bytes when
+// there is none. Each byte is looked at a bounded number of times, whatever the page.
 std::size_t ConverterPartEnd(std::string_view bytes, std::size_t from, std::size_t asciiRun) {
+  const std::size_t window = asciiRun + 2;  // room for the two bytes of the boundary
   std::size_t at = from + 1;
   while (true) {
-    at = GbkCharacterBoundaryFrom(bytes, at);
-    if (at == std::string_view::npos) return bytes.size();
-    const std::size_t wanted = std::min(bytes.size(), at + std::max<std::size_t>(asciiRun, 1));
-    const std::size_t runEnd = AsciiRunEnd(bytes.substr(0, wanted), at);
-    if (runEnd == wanted) return at;
-    at = runEnd + 1;
+    const std::size_t start = AsciiWindowFrom(bytes, at, window);
+    if (start == std::string_view::npos) return bytes.size();
+    const std::size_t runEnd = AsciiRunEnd(bytes, start + window);
+    std::size_t low = start + 1;  // a byte below 0x40 after another byte of the run
+    while (low < runEnd && static_cast<unsigned char>(bytes[low]) >= 0x40) ++low;
+    const std::size_t boundary = low + 1;
+    if (low < runEnd && (runEnd - boundary >= asciiRun || runEnd == bytes.size())) return boundary;
+    at = runEnd;
   }
 }
 

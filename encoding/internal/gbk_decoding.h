@@ -12,7 +12,7 @@ namespace vorlane {
 // Runs of at least this many ASCII bytes are widened without the converter. Each call of the
 // converter costs a few hundred instructions before its first byte, against some twenty a byte
 // inside it, so short runs between Chinese characters stay with it.
-inline constexpr std::size_t kGbkAsciiRun = 32;
+inline constexpr std::size_t kGbkAsciiRun = 24;
 
 // Appends the units of GBK `bytes` (read whole, zero bytes included) to `units`, as one
 // `gbk.Decode(bytes, units)` would. A byte below 0x80 where a character starts is that character
