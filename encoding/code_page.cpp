@@ -21,10 +21,10 @@ Text CutAtFirstZero(std::string bytes) {
   return bytes;
 }
 
-// GBK and UTF-8 write ASCII as its own bytes, so a text of ASCII alone (a link, a telephone
-// number: most texts a search gives back) is narrowed without the converter, which costs
-// thousands of instructions a call. Nothing when a unit is not ASCII. Tested all at once, then
-// narrowed, so that both loops vectorize.
+// Every code page there is a converter for (GBK, UTF-8) writes ASCII as its own bytes, so a text
+// of ASCII alone (a link, a telephone number: most texts a search gives back) is narrowed without
+// the converter, which costs thousands of instructions a call. Nothing when a unit is not ASCII.
+// Tested all at once, then narrowed, so that both loops vectorize.
 std::optional<Text> NarrowedAscii(std::u16string_view units) {
   unsigned bits = 0;
   for (const char16_t unit : units) bits |= unit;
@@ -32,10 +32,6 @@ std::optional<Text> NarrowedAscii(std::u16string_view units) {
   Text text(units.size(), '\0');
   for (std::size_t i = 0; i < units.size(); ++i) text[i] = static_cast<char>(units[i]);
   return text;
-}
-
-bool WritesAsciiAsItself(int codePage) {
-  return codePage == kCodePageGbk || codePage == kCodePageAnsi || codePage == kCodePageUtf8;
 }
 
 }  // namespace
@@ -71,9 +67,7 @@ Text Utf16ToMultiByte(std::u16string_view units, int codePage) {
   IcuConverter* converter = ThreadConverterFor(codePage);
   if (converter == nullptr) return {};
   const std::u16string_view text = UpToFirstZero(units);
-  if (WritesAsciiAsItself(codePage)) {
-    if (std::optional<Text> ascii = NarrowedAscii(text)) return std::move(*ascii);
-  }
+  if (std::optional<Text> ascii = NarrowedAscii(text)) return std::move(*ascii);
   return CutAtFirstZero(converter->Encode(text));
 }
 
@@ -84,10 +78,10 @@ std::u16string GbkToUtf16(std::string_view text) {
 Text Utf16ToGbk(std::u16string_view units) {
   IcuConverter* gbk = ThreadConverterFor(kCodePageGbk);
   if (gbk == nullptr) return {};
+  const std::u16string_view text = UpToFirstZero(units);
   // ASCII has no marks to compose.
-  if (std::optional<Text> ascii = NarrowedAscii(UpToFirstZero(units))) return std::move(*ascii);
-  std::u16string composed(UpToFirstZero(units));
-  if (composed.empty()) return {};
+  if (std::optional<Text> ascii = NarrowedAscii(text)) return std::move(*ascii);
+  std::u16string composed(text);
   ComposeMarkRunsForGbk(composed, *gbk);
   return CutAtFirstZero(gbk->Encode(composed));
 }

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "encoding/internal/gbk_decoding.h"
 
+#include "encoding/internal/gbk_pieces.h"
+
 namespace vorlane {
 namespace {
 
@@ -41,22 +43,22 @@ std::size_t AsciiWindowFrom(std::string_view bytes, std::size_t from, std::size_
   return std::string_view::npos;
 }
 
-// Where the converter's part that starts at `from` ends: at the first place, inside a run of ASCII
-// from which `asciiRun` bytes (or all that are left) are ASCII, that is between characters
-// whichever way the bytes before it are read (GbkCharacterBoundaryFrom's rule: right after a byte
-// below 0x40 that follows one below 0x81, here two bytes of the run); the end of the bytes when
-// there is none. Each byte is looked at a bounded number of times, whatever the page.
+// Where the converter's part that starts at `from` ends: at the first place between characters
+// (GbkCharacterBoundaryFrom, asked within one run of ASCII so that it never reads on past it) from
+// which `asciiRun` bytes, or all that are left, are ASCII; the end of the bytes when there is none.
+// Each byte is looked at a bounded number of times, whatever the page.
 std::size_t ConverterPartEnd(std::string_view bytes, std::size_t from, std::size_t asciiRun) {
-  const std::size_t window = asciiRun + 2;  // room for the two bytes of the boundary
+  const std::size_t window = asciiRun + 2;  // room for the two bytes the boundary is read from
   std::size_t at = from + 1;
   while (true) {
     const std::size_t start = AsciiWindowFrom(bytes, at, window);
     if (start == std::string_view::npos) return bytes.size();
     const std::size_t runEnd = AsciiRunEnd(bytes, start + window);
-    std::size_t low = start + 1;  // a byte below 0x40 after another byte of the run
-    while (low < runEnd && static_cast<unsigned char>(bytes[low]) >= 0x40) ++low;
-    const std::size_t boundary = low + 1;
-    if (low < runEnd && (runEnd - boundary >= asciiRun || runEnd == bytes.size())) return boundary;
+    const std::size_t boundary = GbkCharacterBoundaryFrom(bytes.substr(0, runEnd), start + 2);
+    if (boundary != std::string_view::npos &&
+        (runEnd - boundary >= asciiRun || runEnd == bytes.size())) {
+      return boundary;
+    }
     at = runEnd;
   }
 }
