@@ -22,9 +22,12 @@ WorkbookReading ReadWithPoi(const std::string& path) {
     book.error = "Apache POI is not installed: scripts/install-deps.sh installs it";
     return book;
   }
-  // The reader runs from its source file, which the JRE compiles on the way.
+  // The reader runs from its source file, which the JRE compiles on the way. Java reads file names
+  // in the locale's encoding, which without one (a bare CI machine) is ASCII: the workbook's
+  // Chinese name would name no file. A UTF-8 locale, which every Debian system has, reads it.
   return RunWorkbookDump(
-      {"java", "-cp", kClassPath, VORLANE_TESTSUPPORT_DIR "/PoiWorkbookDump.java", path});
+      {"java", "-cp", kClassPath, VORLANE_TESTSUPPORT_DIR "/PoiWorkbookDump.java", path},
+      {{"LC_ALL", "C.UTF-8"}});
 }
 
 }  // namespace vorlane::test

@@ -3,8 +3,6 @@
 
 #include <sstream>
 
-#include "common/child_process.h"
-
 namespace vorlane::test {
 
 namespace {
@@ -57,8 +55,8 @@ WorkbookReading ParseWorkbookDump(const std::string& dump) {
   return book;
 }
 
-WorkbookReading RunWorkbookDump(const std::vector<std::string>& argv) {
-  const ProcessResult result = RunProcess(argv);
+WorkbookReading RunWorkbookDump(const std::vector<std::string>& argv, const Environment& extraEnv) {
+  const ProcessResult result = RunProcess(argv, extraEnv);
   if (result.exitStatus != 0) {
     WorkbookReading book;
     book.error = result.err;

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "common/child_process.h"
+
 namespace vorlane::test {
 
 // A workbook as one of the independent readers (python3-xlrd, Apache POI, SheetJS) read it back;
@@ -40,8 +42,9 @@ inline constexpr int kReadBlank = 6;
 // tab-separated, with names, formats and values hex-encoded UTF-8.
 WorkbookReading ParseWorkbookDump(const std::string& dump);
 
-// Runs a reader's dump program (`argv`) and parses what it prints; a reader that fails gives its
-// error output as the reading's error.
-WorkbookReading RunWorkbookDump(const std::vector<std::string>& argv);
+// Runs a reader's dump program (`argv`, with `extraEnv` beside the test's environment) and parses
+// what it prints; a reader that fails gives its error output as the reading's error.
+WorkbookReading RunWorkbookDump(const std::vector<std::string>& argv,
+                                const Environment& extraEnv = {});
 
 }  // namespace vorlane::test
