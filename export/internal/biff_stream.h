@@ -37,6 +37,8 @@ class BiffStream {
   void EndRecord();
   // A whole record, header and data, in one piece: the cell table is mostly these.
   void PutWholeRecord(const std::uint8_t* bytes, std::size_t size);
+  // Only counts a whole record of `size` bytes, between records, in the counting pass.
+  void CountWholeRecord(std::size_t size) { flushed_ += size; }
 
   void PutU8(std::uint8_t value) { bytes_.push_back(value); }
   void PutU16(std::uint16_t value);
@@ -63,6 +65,8 @@ class BiffStream {
 
   ByteSink* sink_;
   Bytes bytes_;
+  // The bytes before bytes_: flushed, or in the counting pass also whole records only counted.
+  // Positions are sums, so that a record counted there keeps every later position right.
   std::size_t flushed_ = 0;
   std::size_t recordStart_ = 0;  // in bytes_
   bool failed_ = false;
@@ -98,6 +102,7 @@ void PutFixedRecord(BiffStream& stream, std::uint16_t type, Fields... fields) {
   static_assert((biff_fields::kIsField<Fields> && ...), "a field is a sized unsigned or a double");
   constexpr std::size_t kDataSize = (std::size_t{0} + ... + sizeof(Fields));
   static_assert(kDataSize <= biff::kMaxRecordData);
+  if (!stream.KeepsBytes()) return stream.CountWholeRecord(biff::kRecordHeaderSize + kDataSize);
   std::array<std::uint8_t, biff::kRecordHeaderSize + kDataSize> bytes{};
   std::size_t at = 0;
   biff_fields::Put(bytes, at, type);

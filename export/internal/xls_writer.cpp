@@ -33,8 +33,7 @@ bool Writable(const SheetList& sheets) {
 
 }  // namespace
 
-XlsWorkbookWriter::XlsWorkbookWriter(const SheetList& sheets)
-    : marks_(sheets.size()) {
+XlsWorkbookWriter::XlsWorkbookWriter(const SheetList& sheets) : marks_(sheets.size()) {
   for (const auto& sheet : sheets) {
     names_.push_back(sheet->Name());
     tables_.push_back(std::make_unique<CellTable>(*sheet));
@@ -82,13 +81,11 @@ Bytes BuildXlsWorkbookStream(const SheetList& sheets) {
   return sink.Contents();
 }
 
-bool WriteXlsWorkbook(ByteSink& sink, const SheetList& sheets, std::string* misplaced) {
+bool WriteXlsWorkbook(ByteSink& sink, const SheetList& sheets) {
   if (!Writable(sheets)) return false;
   XlsWorkbookWriter writer(sheets);
   CompoundFileWriter file(sink, "Workbook", writer.PaddedSize());
-  const bool written = writer.Write(file) && file.Finish();
-  if (misplaced != nullptr) *misplaced = writer.Misplaced();
-  return written;
+  return writer.Write(file) && file.Finish();
 }
 
 }  // namespace vorlane

@@ -51,8 +51,8 @@ class XlsWorkbookWriter {
 Bytes BuildXlsWorkbookStream(const SheetList& sheets);
 
 // The whole .xls file: that stream as "Workbook" in a compound file, written to the sink as it
-// is made. False when there is no sheet (or a null one) or the sink fails; `misplaced`, when
-// given, then names a record that did not come where it was counted.
-bool WriteXlsWorkbook(ByteSink& sink, const SheetList& sheets, std::string* misplaced = nullptr);
+// is made. False when there is no sheet (or a null one), the sink fails or a record did not come
+// where it was counted.
+bool WriteXlsWorkbook(ByteSink& sink, const SheetList& sheets);
 
 }  // namespace vorlane
