@@ -2,8 +2,8 @@
 #pragma once
 
 // The export benchmarks' common ground: 65,535 made-up contacts (a Chinese name twice and an
-// 11-digit number per row) and libxlsxwriter writing the same cells, with the "@" format, as the
-// baseline.
+// 11-digit number per row), libxlsxwriter writing the same cells, with the "@" format, as the
+// baseline, and the goal that holds an export to that baseline.
 #include <benchmark/benchmark.h>
 #include <xlsxwriter.h>
 
@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "bench/goal_report.h"
+#include "testsupport/temporary_folder.h"
 
 namespace vorlane::bench {
 
@@ -68,12 +69,6 @@ void TimedPerIteration(benchmark::State& state, std::optional<double>& into, Run
   }
 }
 
-inline void ReportExportGoal(const char* exportBenchmark, const ExportTimes& times) {
-  if (!times.exportMs && !times.constantMemoryMs) return;  // left out by a filter
-  ReportGoal(RatioAtMost(exportBenchmark, times.exportMs, "BM_LibxlsxwriterConstantMemory",
-                         times.constantMemoryMs, "ms per export of 65,535 rows", 1.0));
-}
-
 // libxlsxwriter writing the title row and every contact, each cell a string with the "@" format,
 // into `directory`/contacts.xlsx; `constantMemory` picks its streaming mode.
 inline void WriteContactsWithXlsxwriter(benchmark::State& state, const std::string& directory,
@@ -101,6 +96,33 @@ inline void WriteContactsWithXlsxwriter(benchmark::State& state, const std::stri
   }
   state.counters["bytes"] = static_cast<double>(std::filesystem::file_size(path));
   state.counters["cells"] = ExportedCells();
+}
+
+// Registers, after the benchmarks its file registered before it: libxlsxwriter's constant_memory
+// mode writing the same cells, then, run last, the goal that holds `exportBenchmark` (whose
+// milliseconds per export go into `times.exportMs`) to at most that mode's time. Returns true, to
+// be called in a namespace-scope initializer after those benchmarks.
+inline bool RegisterConstantMemoryBaselineAndGoal(const char* exportBenchmark, ExportTimes& times) {
+  benchmark::RegisterBenchmark("BM_LibxlsxwriterConstantMemory",
+                               [&times](benchmark::State& state) {
+                                 const test::TemporaryFolder dir("vorlane-bench");
+                                 TimedPerIteration(state, times.constantMemoryMs, [&] {
+                                   WriteContactsWithXlsxwriter(state, dir.Path(), true);
+                                 });
+                               })
+      ->Unit(benchmark::kMillisecond)
+      ->UseRealTime();
+  benchmark::RegisterBenchmark(
+      "BM_ExportGoal",
+      [exportBenchmark, &times](benchmark::State& state) {
+        for (auto _ : state) benchmark::DoNotOptimize(times);
+        if (!times.exportMs && !times.constantMemoryMs) return;  // filtered
+        ReportGoal(RatioAtMost(exportBenchmark, times.exportMs, "BM_LibxlsxwriterConstantMemory",
+                               times.constantMemoryMs, "ms per export of 65,535 rows", 1.0));
+      })
+      ->Iterations(1)
+      ->Repetitions(1);
+  return true;
 }
 
 }  // namespace vorlane::bench

@@ -193,23 +193,11 @@ void BM_ExportThroughWindowWhileMessagesArrive(benchmark::State& state) {
   state.counters["delay_max_us"] = Percentile(delays, 1.0);
 }
 
-void BM_LibxlsxwriterConstantMemory(benchmark::State& state) {
-  const test::TemporaryFolder dir("vorlane-bench");
-  bench::TimedPerIteration(state, times.constantMemoryMs,
-                           [&] { bench::WriteContactsWithXlsxwriter(state, dir.Path(), true); });
-}
-
-// Runs last: the export through the window beside libxlsxwriter's constant_memory mode, held to
-// its goal.
-void BM_ExportGoal(benchmark::State& state) {
-  for (auto _ : state) benchmark::DoNotOptimize(times);
-  bench::ReportExportGoal("BM_ExportThroughWindow", times);
-}
-
 BENCHMARK(BM_ExportThroughWindow)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ExportThroughWindowWhileMessagesArrive)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_LibxlsxwriterConstantMemory)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_ExportGoal)->Iterations(1)->Repetitions(1);
+// Last: libxlsxwriter's constant_memory mode, and the export through the window held to it.
+const bool kGoalRegistered =
+    bench::RegisterConstantMemoryBaselineAndGoal("BM_ExportThroughWindow", times);
 
 }  // namespace
 }  // namespace vorlane

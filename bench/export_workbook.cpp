@@ -69,22 +69,10 @@ void BM_LibxlsxwriterNormal(benchmark::State& state) {
   bench::WriteContactsWithXlsxwriter(state, dir.Path(), false);
 }
 
-void BM_LibxlsxwriterConstantMemory(benchmark::State& state) {
-  const test::TemporaryFolder dir("vorlane-bench");
-  bench::TimedPerIteration(state, times.constantMemoryMs,
-                           [&] { bench::WriteContactsWithXlsxwriter(state, dir.Path(), true); });
-}
-
-// Runs last: the export beside libxlsxwriter's constant_memory mode, held to its goal.
-void BM_ExportGoal(benchmark::State& state) {
-  for (auto _ : state) benchmark::DoNotOptimize(times);
-  bench::ReportExportGoal("BM_ExportToXls", times);
-}
-
 BENCHMARK(BM_ExportToXls)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_LibxlsxwriterNormal)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_LibxlsxwriterConstantMemory)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_ExportGoal)->Iterations(1)->Repetitions(1);
+// Last: libxlsxwriter's constant_memory mode, and the export held to it.
+const bool kGoalRegistered = bench::RegisterConstantMemoryBaselineAndGoal("BM_ExportToXls", times);
 
 }  // namespace
 }  // namespace vorlane

@@ -23,9 +23,6 @@ class ExcelProgram {
   // Releases the application of an earlier start (which goes on as it is) and starts a new,
   // invisible one. False when none could be started.
   bool Start();
-  // Releases the application reference.
-  void Reset() { application_.reset(); }
-
   // Shows (or hides) the application; nothing without one.
   void SetVisible(bool visible);
 
@@ -79,14 +76,8 @@ class ExcelWorkbook {
   // sheets the sheets. The current worksheet and range stay.
   bool Open(const std::string& path);
 
+  // Whether a save has a workbook to go through.
   bool HasOwner() const { return owner_ != nullptr; }
-  const std::shared_ptr<SpreadsheetWorkbooks>& Workbooks() const { return workbooks_; }
-  const std::shared_ptr<SheetsOwner>& Owner() const { return owner_; }
-  const std::shared_ptr<SpreadsheetSheets>& Sheets() const { return sheets_; }
-  const std::shared_ptr<SpreadsheetWorksheet>& Worksheet() const { return worksheet_; }
-  const std::shared_ptr<SpreadsheetRange>& Range() const { return range_; }
-  const Text& StartAddress() const { return startAddress_; }
-  const Text& EndAddress() const { return endAddress_; }
 
  private:
   std::shared_ptr<SpreadsheetWorkbooks> workbooks_;

@@ -8,8 +8,9 @@
 #include "common/text_types.h"
 
 // A reader of the .xls files the writer makes, written from the file format's rules and sharing
-// no code with the writer. It checks each rule as it reads (a broken one is a broken invariant)
-// and hands back what it found, for the caller to compare with what was written.
+// nothing with the writer but the table of record numbers. It checks each rule as it reads (a
+// broken one is a broken invariant) and hands back what it found, for the caller to compare with
+// what was written. Its parts: the compound file, the shared strings, and the grammar.
 namespace vorlane::fuzz {
 
 struct XlsCell {

@@ -4,11 +4,18 @@
 #include <cstddef>
 #include <cstdint>
 
-// The BIFF8 record types the workbook writer uses.
+// The BIFF8 record types: those the workbook writer puts in, and the few more the worksheet
+// grammar allows where the writer puts none, which a reader must know to check their places.
 namespace vorlane::biff {
 
 // A record's header: its type and the length of its data, two bytes each.
 inline constexpr std::size_t kRecordHeaderSize = 4;
+// The most data one record holds; longer data goes on in CONTINUE records.
+inline constexpr std::size_t kMaxRecordData = 8224;
+
+// The substreams a BOF record opens.
+inline constexpr std::uint16_t kBofWorkbookGlobals = 0x0005;
+inline constexpr std::uint16_t kBofWorksheet = 0x0010;
 
 inline constexpr std::uint16_t kBof = 0x0809;
 inline constexpr std::uint16_t kEof = 0x000A;
@@ -62,14 +69,22 @@ inline constexpr std::uint16_t kHeader = 0x0014;
 inline constexpr std::uint16_t kFooter = 0x0015;
 inline constexpr std::uint16_t kHCenter = 0x0083;
 inline constexpr std::uint16_t kVCenter = 0x0084;
+inline constexpr std::uint16_t kLeftMargin = 0x0026;    // not written
+inline constexpr std::uint16_t kRightMargin = 0x0027;   // not written
+inline constexpr std::uint16_t kTopMargin = 0x0028;     // not written
+inline constexpr std::uint16_t kBottomMargin = 0x0029;  // not written
 inline constexpr std::uint16_t kSetup = 0x00A1;
 inline constexpr std::uint16_t kDefColWidth = 0x0055;
+inline constexpr std::uint16_t kColInfo = 0x007D;  // not written
 inline constexpr std::uint16_t kDimensions = 0x0200;
 inline constexpr std::uint16_t kRow = 0x0208;
 inline constexpr std::uint16_t kLabelSst = 0x00FD;
 inline constexpr std::uint16_t kBlank = 0x0201;
 inline constexpr std::uint16_t kDbCell = 0x00D7;
 inline constexpr std::uint16_t kWindow2 = 0x023E;
+inline constexpr std::uint16_t kPlv = 0x088B;   // not written
+inline constexpr std::uint16_t kScl = 0x00A0;   // not written
+inline constexpr std::uint16_t kPane = 0x0041;  // not written
 inline constexpr std::uint16_t kSelection = 0x001D;
 
 // The two cell formats (XF records) of the globals that cells use: the default one, and the one

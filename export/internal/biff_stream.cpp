@@ -1,19 +1,15 @@
 // SPDX-License-Identifier: MIT
 #include "export/internal/biff_stream.h"
 
-#include <cstring>
-
-#include "export/internal/biff_record_types.h"
-
 namespace vorlane {
 
 namespace {
 // Large enough that the sink sees few writes, small enough to stay in the cache.
-constexpr std::size_t kHandOverSize = 1 << 16;
+constexpr std::size_t kFlushSize = 1 << 16;
 }  // namespace
 
-BiffStream::BiffStream(ByteSink& sink) : sink_(sink) {
-  bytes_.reserve(kHandOverSize + kMaxRecordData + 4);
+BiffStream::BiffStream(ByteSink* sink) : sink_(sink) {
+  bytes_.reserve(kFlushSize + kMaxRecordData + 4);
 }
 
 void BiffStream::BeginRecord(std::uint16_t type) {
@@ -26,13 +22,13 @@ void BiffStream::EndRecord() {
   const std::size_t size = RecordDataSize();
   bytes_[recordStart_ + 2] = static_cast<std::uint8_t>(size);
   bytes_[recordStart_ + 3] = static_cast<std::uint8_t>(size >> 8);
-  HandOverIfFull();
+  FlushIfFull();
 }
 
 void BiffStream::PutWholeRecord(const std::uint8_t* bytes, std::size_t size) {
   recordStart_ = bytes_.size();
   PutBytes(bytes, size);
-  HandOverIfFull();
+  FlushIfFull();
 }
 
 void BiffStream::PutU16(std::uint16_t value) {
@@ -66,43 +62,32 @@ void BiffStream::PutUnits(std::u16string_view units, bool compressed) {
 }
 
 // Only between records: an open record's length is still to be written into its header.
-void BiffStream::HandOverIfFull() {
-  if (bytes_.size() < kHandOverSize) return;
-  failed_ = failed_ || !sink_.Write(bytes_.data(), bytes_.size());
-  handedOver_ += bytes_.size();
+void BiffStream::FlushIfFull() {
+  if (bytes_.size() >= kFlushSize) Flush();
+}
+
+void BiffStream::Flush() {
+  if (sink_ != nullptr && !bytes_.empty()) {
+    failed_ = failed_ || !sink_->Write(bytes_.data(), bytes_.size());
+  }
+  flushed_ += bytes_.size();
   bytes_.clear();
   recordStart_ = 0;
 }
 
 bool BiffStream::Finish() {
-  if (!bytes_.empty()) failed_ = failed_ || !sink_.Write(bytes_.data(), bytes_.size());
-  handedOver_ += bytes_.size();
-  bytes_.clear();
-  recordStart_ = 0;
+  Flush();
   return !failed_;
 }
 
-void PutRecord(BiffStream& stream, std::uint16_t type, std::initializer_list<std::uint8_t> data) {
-  stream.BeginRecord(type);
-  stream.PutBytes(data.begin(), data.size());
-  stream.EndRecord();
-}
-
-void PutValueRecord(BiffStream& stream, std::uint16_t type, std::uint16_t value) {
-  stream.BeginRecord(type);
-  stream.PutU16(value);
-  stream.EndRecord();
-}
-
 void PutBof(BiffStream& stream, std::uint16_t substreamType) {
-  stream.BeginRecord(biff::kBof);
-  stream.PutU16(0x0600);  // BIFF8
-  stream.PutU16(substreamType);
-  stream.PutU16(0x0DBB);  // build
-  stream.PutU16(0x07CC);  // year
-  stream.PutU32(0);       // file history
-  stream.PutU32(6);       // lowest BIFF version that can read it
-  stream.EndRecord();
+  PutFixedRecord(stream, biff::kBof, std::uint16_t{0x0600},  // BIFF8
+                 substreamType, std::uint16_t{0x0DBB},       // build
+                 std::uint16_t{0x07CC},                      // year
+                 std::uint32_t{0},                           // file history
+                 std::uint32_t{6});                          // lowest BIFF version that reads it
 }
+
+void PutEof(BiffStream& stream) { PutFixedRecord(stream, biff::kEof); }
 
 }  // namespace vorlane

@@ -10,15 +10,8 @@ namespace vorlane {
 namespace {
 
 constexpr std::uint32_t kRowsPerBlock = 32;
-constexpr std::size_t kRowRecordSize = biff::kRecordHeaderSize + 16;
-constexpr std::size_t kLabelSstRecordSize = biff::kRecordHeaderSize + 10;
-constexpr std::size_t kBlankRecordSize = biff::kRecordHeaderSize + 6;
 
-std::size_t DbCellSize(std::uint32_t rows) {
-  return biff::kRecordHeaderSize + 4 + 2 * std::size_t{rows};
-}
-
-std::uint8_t Byte(unsigned value, int shift) { return static_cast<std::uint8_t>(value >> shift); }
+using U16 = std::uint16_t;
 
 // The rows of a sheet that fit on it, and of each row the cells that fit.
 std::size_t RowsOnSheet(const WorksheetCells& sheet) {
@@ -44,48 +37,21 @@ bool UsedColumns(const std::vector<SheetCell>& row, std::uint16_t& first, std::u
 
 void PutRow(BiffStream& stream, std::uint32_t row, std::uint16_t firstColumn,
             std::uint16_t lastColumn) {
-  const unsigned endColumn = lastColumn + 1u;
-  const std::uint8_t record[kRowRecordSize] = {
-      Byte(biff::kRow, 0), Byte(biff::kRow, 8), 16, 0, Byte(row, 0), Byte(row, 8),
-      Byte(firstColumn, 0), Byte(firstColumn, 8), Byte(endColumn, 0), Byte(endColumn, 8),
-      Byte(biff::kDefaultRowTwips, 0), Byte(biff::kDefaultRowTwips, 8), 0, 0, 0, 0,
-      // Outline level 0, default height, no row format (its XF field still names the
-      // default 15), and the bit the format requires set.
-      0, 0x01, Byte(biff::kGeneralCellXf, 0), Byte(biff::kGeneralCellXf, 8)};
-  stream.PutWholeRecord(record, sizeof record);
+  PutFixedRecord(stream, biff::kRow, U16{static_cast<std::uint16_t>(row)}, firstColumn,
+                 U16{static_cast<std::uint16_t>(lastColumn + 1u)}, biff::kDefaultRowTwips, U16{0},
+                 U16{0},
+                 // Outline level 0, default height, no row format (its XF field still names the
+                 // default 15), and the bit the format requires set.
+                 U16{0x0100}, biff::kGeneralCellXf);
 }
 
-void PutLabelSst(BiffStream& stream, unsigned row, unsigned column, unsigned xf,
+void PutLabelSst(BiffStream& stream, std::uint16_t row, std::uint16_t column, std::uint16_t xf,
                  std::uint32_t stringIndex) {
-  const std::uint8_t record[kLabelSstRecordSize] = {Byte(biff::kLabelSst, 0),
-                                                    Byte(biff::kLabelSst, 8),
-                                                    10,
-                                                    0,
-                                                    Byte(row, 0),
-                                                    Byte(row, 8),
-                                                    Byte(column, 0),
-                                                    Byte(column, 8),
-                                                    Byte(xf, 0),
-                                                    Byte(xf, 8),
-                                                    Byte(stringIndex, 0),
-                                                    Byte(stringIndex, 8),
-                                                    Byte(stringIndex, 16),
-                                                    Byte(stringIndex, 24)};
-  stream.PutWholeRecord(record, sizeof record);
+  PutFixedRecord(stream, biff::kLabelSst, row, column, xf, stringIndex);
 }
 
-void PutBlank(BiffStream& stream, unsigned row, unsigned column, unsigned xf) {
-  const std::uint8_t record[kBlankRecordSize] = {Byte(biff::kBlank, 0),
-                                                 Byte(biff::kBlank, 8),
-                                                 6,
-                                                 0,
-                                                 Byte(row, 0),
-                                                 Byte(row, 8),
-                                                 Byte(column, 0),
-                                                 Byte(column, 8),
-                                                 Byte(xf, 0),
-                                                 Byte(xf, 8)};
-  stream.PutWholeRecord(record, sizeof record);
+void PutBlank(BiffStream& stream, std::uint16_t row, std::uint16_t column, std::uint16_t xf) {
+  PutFixedRecord(stream, biff::kBlank, row, column, xf);
 }
 
 }  // namespace
@@ -105,41 +71,25 @@ CellTable::CellTable(const WorksheetCells& sheet) : sheet_(sheet) {
     area_.endColumn = std::max(area_.endColumn, static_cast<std::uint16_t>(last + 1));
 
     const std::uint32_t blockStart = row - row % kRowsPerBlock;
-    if (blocks_.empty() || blocks_.back().firstRow != blockStart) {
-      blocks_.push_back({blockStart, 0, static_cast<std::uint32_t>(DbCellSize(0))});
+    if (blockStarts_.empty() || blockStarts_.back() != blockStart) {
+      blockStarts_.push_back(blockStart);
     }
-    Block& block = blocks_.back();
-    std::size_t size = kRowRecordSize + 2;  // its ROW record and its offset in the DBCELL
-    for (std::size_t c = first; c <= last; ++c) {
-      const SheetCell& cell = rows[r][c];
-      if (cell.IsUsed()) size += cell.hasValue ? kLabelSstRecordSize : kBlankRecordSize;
-    }
-    ++block.rows;
-    block.size += static_cast<std::uint32_t>(size);
   }
-  for (const Block& block : blocks_) streamSize_ += block.size;
 }
 
-std::vector<std::uint32_t> CellTable::DbCellPositions(std::size_t start) const {
-  std::vector<std::uint32_t> positions;
-  positions.reserve(blocks_.size());
-  std::size_t at = start;
-  for (const Block& block : blocks_) {
-    at += block.size;
-    positions.push_back(static_cast<std::uint32_t>(at - DbCellSize(block.rows)));
+void CellTable::Write(BiffStream& stream, std::size_t sheet, StreamMarks& marks,
+                      const std::uint32_t*& nextString) const {
+  for (std::size_t block = 0; block < blockStarts_.size(); ++block) {
+    WriteBlock(stream, sheet, block, marks, nextString);
   }
-  return positions;
 }
 
-void CellTable::Write(BiffStream& stream, const std::uint32_t*& nextString) const {
-  for (const Block& block : blocks_) WriteBlock(stream, block, nextString);
-}
-
-void CellTable::WriteBlock(BiffStream& stream, const Block& block,
-                           const std::uint32_t*& nextString) const {
+void CellTable::WriteBlock(BiffStream& stream, std::size_t sheet, std::size_t block,
+                           StreamMarks& marks, const std::uint32_t*& nextString) const {
   const auto& rows = sheet_.Rows();
+  const std::uint32_t firstRow = blockStarts_[block];
   const std::size_t endRow =
-      std::min<std::size_t>(RowsOnSheet(sheet_), std::size_t{block.firstRow} + kRowsPerBlock);
+      std::min<std::size_t>(RowsOnSheet(sheet_), std::size_t{firstRow} + kRowsPerBlock);
 
   // The block's rows that hold cells, with their first and last used column, found once.
   struct UsedRow {
@@ -149,37 +99,40 @@ void CellTable::WriteBlock(BiffStream& stream, const Block& block,
   };
   UsedRow used[kRowsPerBlock];
   std::size_t rowCount = 0;
-  for (std::size_t r = block.firstRow; r < endRow; ++r) {
+  for (std::size_t r = firstRow; r < endRow; ++r) {
     UsedRow& row = used[rowCount];
     row.row = r;
     if (UsedColumns(rows[r], row.first, row.last)) ++rowCount;
   }
 
   const std::size_t firstRowRecord = stream.Position();
+  std::size_t firstRowRecordEnd = firstRowRecord;
   for (std::size_t i = 0; i < rowCount; ++i) {
     PutRow(stream, static_cast<std::uint32_t>(used[i].row), used[i].first, used[i].last);
+    if (i == 0) firstRowRecordEnd = stream.Position();
   }
 
   // The DBCELL's offsets: to each row's first cell from the one before it, the first one from
   // the end of the block's first ROW record.
   std::uint16_t cellOffsets[kRowsPerBlock];
-  std::size_t previous = firstRowRecord + kRowRecordSize;
+  std::size_t previous = firstRowRecordEnd;
   for (std::size_t i = 0; i < rowCount; ++i) {
-    const std::size_t r = used[i].row;
+    const auto row = static_cast<std::uint16_t>(used[i].row);
     cellOffsets[i] = static_cast<std::uint16_t>(stream.Position() - previous);
     previous = stream.Position();
-    for (unsigned c = used[i].first; c <= used[i].last; ++c) {
-      const SheetCell& cell = rows[r][c];
+    for (std::uint16_t c = used[i].first; c <= used[i].last; ++c) {
+      const SheetCell& cell = rows[used[i].row][c];
       if (!cell.IsUsed()) continue;
-      const unsigned xf = cell.textFormat ? biff::kTextCellXf : biff::kGeneralCellXf;
+      const std::uint16_t xf = cell.textFormat ? biff::kTextCellXf : biff::kGeneralCellXf;
       if (cell.hasValue) {
-        PutLabelSst(stream, static_cast<unsigned>(r), c, xf, *nextString++);
+        PutLabelSst(stream, row, c, xf, *nextString++);
       } else {
-        PutBlank(stream, static_cast<unsigned>(r), c, xf);
+        PutBlank(stream, row, c, xf);
       }
     }
   }
 
+  marks.AtDbCell(stream, sheet, block);
   stream.BeginRecord(biff::kDbCell);
   stream.PutU32(static_cast<std::uint32_t>(stream.RecordStart() - firstRowRecord));
   for (std::size_t i = 0; i < rowCount; ++i) stream.PutU16(cellOffsets[i]);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "export/internal/biff_stream.h"
+#include "export/internal/stream_marks.h"
 #include "export/spreadsheet_model.h"
 
 namespace vorlane {
@@ -22,36 +23,27 @@ struct UsedArea {
 // The cell table of one worksheet as the format lays it out: the rows that hold cells, in blocks
 // of the rows 0-31, 32-63 and so on; each block its ROW records, then the rows' cells (LABELSST or
 // BLANK), then a DBCELL that points back at the block's first ROW and at each row's first cell.
-// The INDEX record before the table points at every DBCELL, so the blocks are measured before
-// anything is written: a cheap pass over the cells that keeps only each block's size.
+// The table knows its used area and its blocks before it is written, for the INDEX before it.
 class CellTable {
  public:
   explicit CellTable(const WorksheetCells& sheet);
 
   const UsedArea& Area() const { return area_; }
-  std::size_t BlockCount() const { return blocks_.size(); }
-  // The bytes Write puts into the stream.
-  std::size_t StreamSize() const { return streamSize_; }
-  // Where each block's DBCELL stands when the table starts at stream position `start`.
-  std::vector<std::uint32_t> DbCellPositions(std::size_t start) const;
+  std::size_t BlockCount() const { return blockStarts_.size(); }
 
-  // Writes the table. `nextString` walks the SST indexes of the valued cells, in the order of
-  // the sheet's cells.
-  void Write(BiffStream& stream, const std::uint32_t*& nextString) const;
+  // Writes the table of worksheet `sheet`, marking each DBCELL in `marks`. `nextString` walks
+  // the SST indexes of the valued cells, in the order of the sheet's cells.
+  void Write(BiffStream& stream, std::size_t sheet, StreamMarks& marks,
+             const std::uint32_t*& nextString) const;
 
  private:
-  struct Block {
-    std::uint32_t firstRow;  // the block's first row of the sheet (a multiple of 32)
-    std::uint32_t rows;      // the rows in it that hold cells
-    std::uint32_t size;      // its bytes, DBCELL included
-  };
-
-  void WriteBlock(BiffStream& stream, const Block& block, const std::uint32_t*& nextString) const;
+  void WriteBlock(BiffStream& stream, std::size_t sheet, std::size_t block, StreamMarks& marks,
+                  const std::uint32_t*& nextString) const;
 
   const WorksheetCells& sheet_;
   UsedArea area_;
-  std::vector<Block> blocks_;
-  std::size_t streamSize_ = 0;
+  std::vector<std::uint32_t>
+      blockStarts_;  // each block's first row of the sheet (a multiple of 32)
 };
 
 }  // namespace vorlane

@@ -12,104 +12,42 @@ namespace vorlane {
 
 namespace {
 
-using biff::kRecordHeaderSize;
-constexpr std::size_t kSstCountsSize = 8;
 constexpr std::size_t kStringHeaderSize = 3;  // character count and flags byte
 constexpr std::uint8_t kFlagsCompressed = 0x00;
 constexpr std::uint8_t kFlagsUncompressed = 0x01;
-constexpr std::size_t kExtSstBucketSize = 8;
 
 std::uint8_t FlagsOf(const SharedStringTable::Entry& entry) {
   return entry.compressed ? kFlagsCompressed : kFlagsUncompressed;
 }
 
-// Lays the strings out over the SST and its CONTINUE records, the one set of rules for measuring
-// the table and for writing it: a string's header never ends a record (it goes on with at least
-// its first character), and characters that go on in the next record follow a flags byte of
-// their own. `out` takes each piece: StartString(entry), Units(from, count), Continue(), and
-// Bucket() where the EXTSST index points.
-template <typename Out>
-void LayOutStrings(const std::vector<SharedStringTable::Entry>& entries, std::uint32_t perBucket,
-                   Out& out) {
-  for (std::size_t i = 0; i < entries.size(); ++i) {
-    const SharedStringTable::Entry& entry = entries[i];
-    const std::size_t unitSize = entry.compressed ? 1 : 2;
-    const std::size_t needed = kStringHeaderSize + (entry.units == 0 ? 0 : unitSize);
-    if (out.RoomInRecord() < needed) out.Continue();
-    if (i % perBucket == 0) out.MarkBucket();
-    out.StartString(entry);
-    std::size_t done = 0;
-    for (;;) {
-      const std::size_t take =
-          std::min<std::size_t>(entry.units - done, out.RoomInRecord() / unitSize);
-      out.Units(done, take);
-      done += take;
-      if (done == entry.units) break;
-      out.Continue();
-      out.Flags(FlagsOf(entry));
-    }
-  }
-}
-
-// Counts the bytes the layout takes.
-class SstMeasure {
- public:
-  std::size_t RoomInRecord() const { return BiffStream::kMaxRecordData - inRecord_; }
-  void Continue() {
-    total_ += kRecordHeaderSize;
-    inRecord_ = 0;
-  }
-  void MarkBucket() {}
-  void StartString(const SharedStringTable::Entry& entry) {
-    unitSize_ = entry.compressed ? 1 : 2;
-    Add(kStringHeaderSize);
-  }
-  void Units(std::size_t, std::size_t count) { Add(count * unitSize_); }
-  void Flags(std::uint8_t) { Add(1); }
-
-  std::size_t Total() const { return total_; }
-
- private:
-  void Add(std::size_t bytes) {
-    inRecord_ += bytes;
-    total_ += bytes;
-  }
-  // The SST record's header and its two counts.
-  std::size_t total_ = kRecordHeaderSize + kSstCountsSize;
-  std::size_t inRecord_ = kSstCountsSize;
-  std::size_t unitSize_ = 1;
-};
-
-// Writes the layout into the stream, making each string's characters as it comes.
+// Lays the strings out over the SST and its CONTINUE records: a string's header never ends a
+// record (it goes on with at least its first character), and characters that go on in the next
+// record follow a flags byte of their own. Each string's characters are made as it comes, and
+// not at all in the counting pass, where only their number matters.
 class SstWriter {
  public:
   explicit SstWriter(BiffStream& stream) : stream_(stream) {}
 
-  std::size_t RoomInRecord() const { return stream_.RoomInRecord(); }
-  void Continue() {
-    stream_.EndRecord();
-    stream_.BeginRecord(biff::kContinue);
-  }
-  void MarkBucket() {
-    buckets_.push_back({static_cast<std::uint32_t>(stream_.Position()),
-                        static_cast<std::uint16_t>(stream_.Position() - stream_.RecordStart())});
-  }
-  void StartString(const SharedStringTable::Entry& entry) {
-    entry_ = &entry;
-    // ASCII goes straight from the cell's bytes; anything else through the converter, once.
-    ascii_ = IsAscii(entry.Text());
-    if (!ascii_) units_ = CellTextUnits(entry.Text());
-    stream_.PutU16(entry.units);
-    stream_.PutU8(FlagsOf(entry));
-  }
-  void Units(std::size_t from, std::size_t count) {
-    if (ascii_) {
-      stream_.PutBytes(reinterpret_cast<const std::uint8_t*>(entry_->data) + from, count);
-    } else {
-      stream_.PutUnits(std::u16string_view(units_).substr(from, count), entry_->compressed);
+  void WriteStrings(const std::vector<SharedStringTable::Entry>& entries, std::uint32_t perBucket) {
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+      const SharedStringTable::Entry& entry = entries[i];
+      const std::size_t unitSize = entry.compressed ? 1 : 2;
+      const std::size_t needed = kStringHeaderSize + (entry.units == 0 ? 0 : unitSize);
+      if (stream_.RoomInRecord() < needed) Continue();
+      if (i % perBucket == 0) MarkBucket();
+      StartString(entry);
+      std::size_t done = 0;
+      for (;;) {
+        const std::size_t take =
+            std::min<std::size_t>(entry.units - done, stream_.RoomInRecord() / unitSize);
+        Units(done, take);
+        done += take;
+        if (done == entry.units) break;
+        Continue();
+        stream_.PutU8(FlagsOf(entry));
+      }
     }
   }
-  void Flags(std::uint8_t flags) { stream_.PutU8(flags); }
 
   struct BucketStart {
     std::uint32_t streamPosition;
@@ -118,6 +56,33 @@ class SstWriter {
   const std::vector<BucketStart>& Buckets() const { return buckets_; }
 
  private:
+  void Continue() {
+    stream_.EndRecord();
+    stream_.BeginRecord(biff::kContinue);
+  }
+  // Where the EXTSST index points: this string's start, in the stream and in its record.
+  void MarkBucket() {
+    buckets_.push_back({static_cast<std::uint32_t>(stream_.Position()),
+                        static_cast<std::uint16_t>(stream_.Position() - stream_.RecordStart())});
+  }
+  void StartString(const SharedStringTable::Entry& entry) {
+    entry_ = &entry;
+    // ASCII goes straight from the cell's bytes; anything else through the converter, once.
+    ascii_ = IsAscii(entry.Text());
+    if (!ascii_ && stream_.KeepsBytes()) units_ = CellTextUnits(entry.Text());
+    stream_.PutU16(entry.units);
+    stream_.PutU8(FlagsOf(entry));
+  }
+  void Units(std::size_t from, std::size_t count) {
+    if (ascii_) {
+      stream_.PutBytes(reinterpret_cast<const std::uint8_t*>(entry_->data) + from, count);
+    } else if (!stream_.KeepsBytes()) {
+      stream_.PutZeros(count * (entry_->compressed ? 1 : 2));
+    } else {
+      stream_.PutUnits(std::u16string_view(units_).substr(from, count), entry_->compressed);
+    }
+  }
+
   BiffStream& stream_;
   const SharedStringTable::Entry* entry_ = nullptr;
   bool ascii_ = true;
@@ -160,19 +125,12 @@ std::uint16_t SharedStringTable::StringsPerBucket() const {
   return static_cast<std::uint16_t>(std::clamp<std::uint32_t>(UniqueCount() / 128 + 1, 8, 0xFFFF));
 }
 
-std::size_t SharedStringTable::StreamSize() const {
-  SstMeasure measure;
-  LayOutStrings(entries_, StringsPerBucket(), measure);
-  const std::size_t buckets = (entries_.size() + StringsPerBucket() - 1) / StringsPerBucket();
-  return measure.Total() + kRecordHeaderSize + 2 + buckets * kExtSstBucketSize;
-}
-
 void SharedStringTable::Write(BiffStream& stream) const {
   stream.BeginRecord(biff::kSst);
   stream.PutU32(references_);
   stream.PutU32(UniqueCount());
   SstWriter writer(stream);
-  LayOutStrings(entries_, StringsPerBucket(), writer);
+  writer.WriteStrings(entries_, StringsPerBucket());
   stream.EndRecord();
 
   stream.BeginRecord(biff::kExtSst);

@@ -27,8 +27,6 @@ class SharedStringTable {
   std::uint32_t UniqueCount() const { return static_cast<std::uint32_t>(entries_.size()); }
   std::uint32_t References() const { return references_; }
 
-  // How many bytes Write puts into the stream.
-  std::size_t StreamSize() const;
   // Writes SST, its CONTINUE records and EXTSST to `stream`.
   void Write(BiffStream& stream) const;
 

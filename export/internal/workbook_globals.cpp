@@ -10,7 +10,6 @@ namespace vorlane {
 
 namespace {
 
-constexpr std::uint16_t kBofWorkbookGlobals = 0x0005;
 constexpr std::uint16_t kCodePageUtf16 = 1200;
 constexpr std::uint16_t kCountryChina = 86;
 constexpr std::uint16_t kBuiltInTextFormat = 49;  // "@"
@@ -39,22 +38,18 @@ constexpr std::uint8_t kCharsetGb2312 = 134;
 constexpr std::string_view kWriterName = "Vorlane";
 constexpr std::size_t kWriteAccessSize = 112;
 
-std::uint8_t Low(unsigned value) { return static_cast<std::uint8_t>(value & 0xFF); }
-std::uint8_t High(unsigned value) { return static_cast<std::uint8_t>(value >> 8); }
+using U8 = std::uint8_t;
+using U16 = std::uint16_t;
+using U32 = std::uint32_t;
 
-// The file-sharing interface block, then who wrote the file and in which code page.
-void PutInterface(BiffStream& stream) {
-  PutValueRecord(stream, biff::kInterfaceHdr, kCodePageUtf16);
-  PutValueRecord(stream, biff::kMms, 0);
-  PutRecord(stream, biff::kInterfaceEnd, {});
+// WRITEACCESS: who saved the file, in 8-bit characters.
+void PutWriteAccess(BiffStream& stream) {
   stream.BeginRecord(biff::kWriteAccess);
   stream.PutU16(static_cast<std::uint16_t>(kWriterName.size()));
   stream.PutU8(0);  // 8-bit characters
   stream.PutBytes(reinterpret_cast<const std::uint8_t*>(kWriterName.data()), kWriterName.size());
   while (stream.RecordDataSize() < kWriteAccessSize) stream.PutU8(' ');
   stream.EndRecord();
-  PutValueRecord(stream, biff::kCodePage, kCodePageUtf16);
-  PutValueRecord(stream, biff::kDsf, 0);  // no second, older-format copy of the workbook
 }
 
 // The sheets' tab identifiers, 1 to n in sheet order.
@@ -64,35 +59,14 @@ void PutRrTabId(BiffStream& stream, std::size_t sheets) {
   stream.EndRecord();
 }
 
-// No protection of the window, the structure, a password or the revisions.
-void PutProtection(BiffStream& stream) {
-  for (std::uint16_t type :
-       {biff::kWinProtect, biff::kProtect, biff::kPassword, biff::kProt4Rev, biff::kProt4RevPass}) {
-    PutValueRecord(stream, type, 0);
-  }
-}
-
 void PutWindow1(BiffStream& stream) {
-  stream.BeginRecord(biff::kWindow1);
-  stream.PutU16(0);       // left
-  stream.PutU16(0);       // top
-  stream.PutU16(0x4000);  // width
-  stream.PutU16(0x2000);  // height
-  stream.PutU16(0x0038);  // scroll bars and sheet tabs shown
-  stream.PutU16(0);       // active sheet
-  stream.PutU16(0);       // first visible tab
-  stream.PutU16(1);       // selected sheets
-  stream.PutU16(600);     // tab bar width ratio
-  stream.EndRecord();
-}
-
-void PutWorkbookSettings(BiffStream& stream) {
-  PutValueRecord(stream, biff::kBackup, 0);         // no backup copy on save
-  PutValueRecord(stream, biff::kHideObj, 0);        // objects shown
-  PutValueRecord(stream, biff::kDate1904, 0);       // dates from 1900
-  PutValueRecord(stream, biff::kCalcPrecision, 1);  // full precision
-  PutValueRecord(stream, biff::kRefreshAll, 0);
-  PutValueRecord(stream, biff::kBookBool, 0);  // external links saved, nothing else special
+  PutFixedRecord(stream, biff::kWindow1, U16{0}, U16{0},  // left, top
+                 U16{0x4000}, U16{0x2000},                // width, height
+                 U16{0x0038},                             // scroll bars and sheet tabs shown
+                 U16{0},                                  // active sheet
+                 U16{0},                                  // first visible tab
+                 U16{1},                                  // selected sheets
+                 U16{600});                               // tab bar width ratio
 }
 
 void PutFont(BiffStream& stream) {
@@ -125,31 +99,30 @@ void PutFormat(BiffStream& stream, const StandardFormat& format) {
 // the XF's own", for a style XF it means "this group is not part of the style".
 void PutXf(BiffStream& stream, std::uint16_t font, std::uint16_t format, bool isStyle,
            std::uint8_t usedAttributes) {
-  stream.BeginRecord(biff::kXf);
-  stream.PutU16(font);
-  stream.PutU16(format);
-  stream.PutU16(isStyle ? 0xFFF5 : 0x0001);  // locked; a style has no parent, a cell has style 0
-  stream.PutU8(0x20);                        // aligned to the bottom
-  stream.PutU8(0);                           // no rotation
-  stream.PutU8(0);                           // no indent
-  stream.PutU8(usedAttributes);
-  stream.PutU32(0);       // no borders
-  stream.PutU32(0);       // no border colours
-  stream.PutU16(0x20C0);  // pattern colours: window text on window background
-  stream.EndRecord();
+  PutFixedRecord(stream, biff::kXf, font, format,
+                 // Locked; a style has no parent, a cell has style 0.
+                 U16{static_cast<std::uint16_t>(isStyle ? 0xFFF5 : 0x0001)},
+                 U8{0x20},                // aligned to the bottom
+                 U8{0},                   // no rotation
+                 U8{0},                   // no indent
+                 usedAttributes, U32{0},  // no borders
+                 U32{0},                  // no border colours
+                 U16{0x20C0});            // pattern colours: window text on window background
 }
 
-// Four fonts (index 4 is never used, so the fourth is the last), the standard number formats,
-// 15 style XFs, the two cell XFs the cells use, and the Normal style.
+// The styles' fonts: 14 style XFs follow the Normal style's.
+constexpr std::uint16_t kStyleFonts[14] = {1, 1, 2, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+
+// FORMATTING: four fonts (index 4 is never used, so the fourth is the last), the standard number
+// formats, 15 style XFs, the two cell XFs the cells use, and the Normal style.
 void PutFormatting(BiffStream& stream) {
   for (int i = 0; i < 4; ++i) PutFont(stream);
   for (const StandardFormat& format : kStandardFormats) PutFormat(stream, format);
   PutXf(stream, 0, 0, true, 0x00);  // the Normal style
-  const std::uint16_t styleFonts[14] = {1, 1, 2, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
-  for (std::uint16_t font : styleFonts) PutXf(stream, font, 0, true, 0xF4);
+  for (std::uint16_t font : kStyleFonts) PutXf(stream, font, 0, true, 0xF4);
   PutXf(stream, 0, 0, false, 0x00);                   // biff::kGeneralCellXf
   PutXf(stream, 0, kBuiltInTextFormat, false, 0x04);  // biff::kTextCellXf: its own number format
-  PutRecord(stream, biff::kStyle, {0x00, 0x80, 0x00, 0xFF});  // Normal uses XF 0
+  PutFixedRecord(stream, biff::kStyle, U16{0x8000}, U8{0x00}, U8{0xFF});  // Normal uses XF 0
 }
 
 void PutBoundSheet(BiffStream& stream, std::uint32_t offset, const std::string& name) {
@@ -166,21 +139,39 @@ void PutBoundSheet(BiffStream& stream, std::uint32_t offset, const std::string& 
 
 }  // namespace
 
-void PutGlobalsBeforeStrings(BiffStream& stream, const std::vector<std::string>& sheetNames,
-                             const std::vector<std::uint32_t>& sheetOffsets) {
-  PutBof(stream, kBofWorkbookGlobals);
-  PutInterface(stream);
+void PutGlobals(BiffStream& stream, const std::vector<std::string>& sheetNames,
+                const SharedStringTable& strings, const StreamMarks& marks) {
+  PutBof(stream, biff::kBofWorkbookGlobals);
+  // The file-sharing interface block, then who wrote the file and in which code page.
+  PutFixedRecord(stream, biff::kInterfaceHdr, kCodePageUtf16);
+  PutFixedRecord(stream, biff::kMms, U16{0});
+  PutFixedRecord(stream, biff::kInterfaceEnd);
+  PutWriteAccess(stream);
+  PutFixedRecord(stream, biff::kCodePage, kCodePageUtf16);
+  PutFixedRecord(stream, biff::kDsf, U16{0});  // no second, older-format copy of the workbook
   PutRrTabId(stream, sheetNames.size());
-  PutProtection(stream);
+  // No protection of the window, the structure, a password or the revisions.
+  PutFixedRecord(stream, biff::kWinProtect, U16{0});
+  PutFixedRecord(stream, biff::kProtect, U16{0});
+  PutFixedRecord(stream, biff::kPassword, U16{0});
+  PutFixedRecord(stream, biff::kProt4Rev, U16{0});
+  PutFixedRecord(stream, biff::kProt4RevPass, U16{0});
   PutWindow1(stream);
-  PutWorkbookSettings(stream);
+  PutFixedRecord(stream, biff::kBackup, U16{0});         // no backup copy on save
+  PutFixedRecord(stream, biff::kHideObj, U16{0});        // objects shown
+  PutFixedRecord(stream, biff::kDate1904, U16{0});       // dates from 1900
+  PutFixedRecord(stream, biff::kCalcPrecision, U16{1});  // full precision
+  PutFixedRecord(stream, biff::kRefreshAll, U16{0});
+  PutFixedRecord(stream, biff::kBookBool, U16{0});  // external links saved, nothing else special
   PutFormatting(stream);
-  PutValueRecord(stream, biff::kUsesElfs, 0);
+  PutFixedRecord(stream, biff::kUsesElfs, U16{0});
   for (std::size_t i = 0; i < sheetNames.size(); ++i) {
-    PutBoundSheet(stream, sheetOffsets[i], sheetNames[i]);
+    PutBoundSheet(stream, marks.SheetBof(i), sheetNames[i]);
   }
-  PutRecord(stream, biff::kCountry,
-            {Low(kCountryChina), High(kCountryChina), Low(kCountryChina), High(kCountryChina)});
+  PutFixedRecord(stream, biff::kCountry, kCountryChina,
+                 kCountryChina);  // the UI's and the system's
+  strings.Write(stream);          // SST, its CONTINUE records and EXTSST
+  PutEof(stream);
 }
 
 }  // namespace vorlane

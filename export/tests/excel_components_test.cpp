@@ -49,6 +49,8 @@ TEST(CellAddressTest, ParsesAddressesOnTheSheetOnly) {
   }
 }
 
+// The components keep their references to themselves; a test sees what they did through the
+// object model, as the desktop's spreadsheet program would see the workbook.
 class ComponentsTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -65,6 +67,16 @@ class ComponentsTest : public ::testing::Test {
     workbook_.SetValue(value);
   }
 
+  // The sheets of the application's active workbook.
+  std::shared_ptr<SpreadsheetSheets> ActiveSheets() const {
+    return program_.Application()->Sheets();
+  }
+
+  // Cell `address` of sheet `number` of the active workbook.
+  std::shared_ptr<SpreadsheetRange> Cell(const char* address, int number = 1) const {
+    return ActiveSheets()->Item(number)->Range(address, address);
+  }
+
   TemporaryFolder dir_;
   ExcelProgram program_;
   ExcelWorkbook workbook_;
@@ -79,14 +91,11 @@ TEST_F(ComponentsTest, WithoutAnApplicationEveryStepDoesNothing) {
   EXPECT_FALSE(workbook_.SetEndAddress("a1"));
   EXPECT_FALSE(workbook_.SetNumberFormatLocal("@"));
   EXPECT_FALSE(workbook_.SetValue("x"));
-  workbook_.SaveAs(dir_.File("book.xls"));
+  EXPECT_FALSE(workbook_.SaveAs(dir_.File("book.xls")));
   program_.SetVisible(true);
   EXPECT_FALSE(workbook_.Open(dir_.File("book.xls")));
 
   EXPECT_FALSE(workbook_.HasOwner());
-  EXPECT_EQ(workbook_.Workbooks(), nullptr);
-  EXPECT_EQ(workbook_.Worksheet(), nullptr);
-  EXPECT_EQ(workbook_.Range(), nullptr);
   EXPECT_FALSE(std::filesystem::exists(dir_.File("book.xls")));
   EXPECT_TRUE(opened_.empty());
 }
@@ -94,11 +103,11 @@ TEST_F(ComponentsTest, WithoutAnApplicationEveryStepDoesNothing) {
 TEST_F(ComponentsTest, NewWorkbookTakesTheApplicationAsOwnerAndSheetOneAsWorksheet) {
   ASSERT_TRUE(program_.Start());
   ASSERT_TRUE(workbook_.NewWorkbook(program_));
-  EXPECT_EQ(workbook_.Owner(), program_.Application());
-  ASSERT_NE(workbook_.Sheets(), nullptr);
-  EXPECT_EQ(workbook_.Sheets()->Count(), 1);
-  ASSERT_NE(workbook_.Worksheet(), nullptr);
-  EXPECT_EQ(workbook_.Worksheet()->Name(), "Sheet1");
+  EXPECT_TRUE(workbook_.HasOwner());
+  ASSERT_EQ(ActiveSheets()->Count(), 1);
+  EXPECT_EQ(ActiveSheets()->Item(1)->Name(), "Sheet1");
+  WriteCell("a1", "x");
+  EXPECT_EQ(Cell("a1")->Value(), "x");
   EXPECT_FALSE(program_.Application()->Visible());
   EXPECT_FALSE(workbook_.SelectWorksheet(2));
   EXPECT_TRUE(workbook_.SelectWorksheet(1));
@@ -108,16 +117,15 @@ TEST_F(ComponentsTest, RangeIsTakenWhenTheEndAddressIsSet) {
   ASSERT_TRUE(program_.Start());
   ASSERT_TRUE(workbook_.NewWorkbook(program_));
   workbook_.SetStartAddress("b2");
-  EXPECT_EQ(workbook_.Range(), nullptr);
+  EXPECT_FALSE(workbook_.SetValue("no range yet"));
   ASSERT_TRUE(workbook_.SetEndAddress("b2"));
-  ASSERT_NE(workbook_.Range(), nullptr);
   EXPECT_TRUE(workbook_.SetNumberFormatLocal("@"));
   EXPECT_TRUE(workbook_.SetValue("13800138000"));
-  EXPECT_EQ(workbook_.Range()->Value(), "13800138000");
-  EXPECT_EQ(workbook_.Range()->NumberFormatLocal(), "@");
+  EXPECT_EQ(Cell("b2")->Value(), "13800138000");
+  EXPECT_EQ(Cell("b2")->NumberFormatLocal(), "@");
   // A format the workbook does not know is refused and changes nothing.
   EXPECT_FALSE(workbook_.SetNumberFormatLocal("0.00"));
-  EXPECT_EQ(workbook_.Range()->NumberFormatLocal(), "@");
+  EXPECT_EQ(Cell("b2")->NumberFormatLocal(), "@");
 }
 
 TEST_F(ComponentsTest, RejectedAddressKeepsThePreviousRange) {
@@ -125,12 +133,11 @@ TEST_F(ComponentsTest, RejectedAddressKeepsThePreviousRange) {
   ASSERT_TRUE(workbook_.NewWorkbook(program_));
   workbook_.SetStartAddress("c3");
   ASSERT_TRUE(workbook_.SetEndAddress("c3"));
-  const auto previous = workbook_.Range();
   for (const char* bad : {"{1", "a0", "iw1", "a65537", ""}) {
     workbook_.SetStartAddress(bad);
     EXPECT_FALSE(workbook_.SetEndAddress(bad)) << bad;
-    EXPECT_EQ(workbook_.EndAddress(), bad);
-    EXPECT_EQ(workbook_.Range(), previous) << bad;
+    ASSERT_TRUE(workbook_.SetValue(bad)) << bad;
+    EXPECT_EQ(Cell("c3")->Value(), bad);
   }
 }
 
@@ -139,8 +146,6 @@ TEST_F(ComponentsTest, ShowingAndOpeningShowTheSavedWorkbookOnce) {
   ASSERT_TRUE(program_.Start());
   ASSERT_TRUE(workbook_.NewWorkbook(program_));
   WriteCell("a1", "x");
-  const auto worksheet = workbook_.Worksheet();
-  const auto range = workbook_.Range();
   workbook_.SaveAs(path);
   ASSERT_TRUE(std::filesystem::exists(path));
   EXPECT_TRUE(opened_.empty());  // still invisible
@@ -149,11 +154,10 @@ TEST_F(ComponentsTest, ShowingAndOpeningShowTheSavedWorkbookOnce) {
   EXPECT_THAT(opened_, ElementsAre(path));
   ASSERT_TRUE(workbook_.Open(path));
   EXPECT_THAT(opened_, ElementsAre(path));
-  // The opened workbook is the owner now; worksheet and range stay.
-  EXPECT_NE(workbook_.Owner(), program_.Application());
-  EXPECT_EQ(workbook_.Worksheet(), worksheet);
-  EXPECT_EQ(workbook_.Range(), range);
+  // The workbook already open is the one opened; worksheet and range stay.
   EXPECT_EQ(program_.Application()->Workbooks()->Count(), 1);
+  ASSERT_TRUE(workbook_.SetValue("y"));
+  EXPECT_EQ(Cell("a1")->Value(), "y");
 }
 
 TEST_F(ComponentsTest, OpeningAnotherFileShowsItOnceVisible) {
@@ -166,21 +170,21 @@ TEST_F(ComponentsTest, OpeningAnotherFileShowsItOnceVisible) {
   EXPECT_TRUE(opened_.empty());
   program_.SetVisible(true);
   EXPECT_THAT(opened_, ElementsAre(other));
-  // Its cells were never read, so it has no sheets here and is not saved over.
-  EXPECT_EQ(workbook_.Sheets()->Count(), 0);
-  EXPECT_FALSE(workbook_.Sheets()->Add());
+  // Its cells were never read, so the sheets taken from it are none, and none can be added.
+  EXPECT_FALSE(workbook_.SelectWorksheet(1));
+  EXPECT_FALSE(workbook_.AddWorksheet());
 }
 
 TEST_F(ComponentsTest, FailedOpenKeepsOwnerAndSheets) {
   ASSERT_TRUE(program_.Start());
   ASSERT_TRUE(workbook_.NewWorkbook(program_));
   program_.SetVisible(true);
-  const auto owner = workbook_.Owner();
-  const auto sheets = workbook_.Sheets();
   EXPECT_FALSE(workbook_.Open(dir_.File("missing.xls")));
   EXPECT_FALSE(workbook_.Open(dir_.Path()));  // a directory is no workbook
-  EXPECT_EQ(workbook_.Owner(), owner);
-  EXPECT_EQ(workbook_.Sheets(), sheets);
+  EXPECT_TRUE(workbook_.HasOwner());
+  EXPECT_TRUE(workbook_.SelectWorksheet(1));
+  ASSERT_TRUE(workbook_.AddWorksheet());
+  EXPECT_EQ(ActiveSheets()->Count(), 2);
   EXPECT_TRUE(opened_.empty());
 }
 
@@ -190,8 +194,10 @@ TEST_F(ComponentsTest, AddedWorksheetsAreSavedInOrder) {
   ASSERT_TRUE(workbook_.NewWorkbook(program_));
   WriteCell("a1", "first");
   ASSERT_TRUE(workbook_.AddWorksheet());
-  EXPECT_EQ(workbook_.Worksheet()->Name(), "Sheet2");
+  ASSERT_EQ(ActiveSheets()->Count(), 2);
+  EXPECT_EQ(ActiveSheets()->Item(2)->Name(), "Sheet2");
   WriteCell("b3", "second");
+  EXPECT_EQ(Cell("b3", 2)->Value(), "second");
   workbook_.SaveAs(path);
 
   const auto book = ReadWithXlrd(path);

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "export/internal/biff_record_types.h"
 #include "export/internal/byte_sink.h"
 #include "export/internal/compound_file.h"
 #include "export/tests/failing_sink.h"
@@ -21,10 +22,6 @@ using vorlane::test::FailingSink;
 using vorlane::test::Gbk;
 using vorlane::test::ReadWithXlrd;
 using vorlane::test::TemporaryFolder;
-
-constexpr std::uint16_t kRecordSst = 0x00FC;
-constexpr std::uint16_t kRecordContinue = 0x003C;
-constexpr std::uint16_t kRecordExtSst = 0x00FF;
 
 // Texts in UTF-8, built from whole characters so that a cut can be predicted.
 const std::vector<std::string> kChinese = {"张", "王", "李", "赵", "联", "系", "人",
@@ -124,14 +121,14 @@ class SstLayout {
     while (at + 4 <= stream.size()) {
       const std::uint16_t type = U16(stream, at);
       const std::uint16_t size = U16(stream, at + 2);
-      if (type == kRecordSst || (type == kRecordContinue && !records_.empty() && extSst_.empty())) {
+      if (type == biff::kSst || (type == biff::kContinue && !records_.empty() && extSst_.empty())) {
         records_.push_back({at, Bytes(stream.begin() + at + 4, stream.begin() + at + 4 + size)});
-      } else if (type == kRecordExtSst) {
+      } else if (type == biff::kExtSst) {
         extSst_.assign(stream.begin() + at + 4, stream.begin() + at + 4 + size);
       }
       EXPECT_LE(size, 8224u);
       at += 4 + size;
-      if (type == 0x000A && !extSst_.empty()) break;  // end of the globals
+      if (type == biff::kEof && !extSst_.empty()) break;  // end of the globals
     }
   }
 
@@ -243,6 +240,27 @@ TEST(XlsWriterTest, FormattedCellsWithoutValueAndGeneralCellsKeepTheirFormats) {
   EXPECT_EQ(s.At(1, 2)->type, 1);
   EXPECT_EQ(s.At(1, 2)->value, "12");
   EXPECT_EQ(s.At(1, 2)->format, "General");
+}
+
+// The counting pass and the writing pass run the same code, so only cells that change between
+// them can move a record; the writing pass must then name the first record that moved.
+TEST(XlsWriterTest, RecordThatMovesAfterTheCountingPassIsNamed) {
+  auto sheet = std::make_shared<WorksheetCells>("Sheet1");
+  for (int row = 0; row < 40; ++row) {
+    sheet->At(row, 0).textFormat = true;
+    sheet->At(row, 2).textFormat = true;
+  }
+  XlsWorkbookWriter writer({sheet});
+  sheet->At(1, 1).textFormat = true;  // one more BLANK in the first block
+  MemorySink sink;
+  EXPECT_FALSE(writer.Write(sink));
+  EXPECT_EQ(writer.Misplaced().rfind("DBCELL of block 1 of sheet 1 came at ", 0), 0u)
+      << writer.Misplaced();
+
+  XlsWorkbookWriter unchanged({sheet});
+  MemorySink again;
+  EXPECT_TRUE(unchanged.Write(again));
+  EXPECT_EQ(unchanged.Misplaced(), "");
 }
 
 class FailingSinkTest : public ::testing::TestWithParam<double> {};

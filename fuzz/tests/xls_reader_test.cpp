@@ -9,19 +9,14 @@
 #include <memory>
 #include <string>
 
+#include "export/internal/biff_record_types.h"
 #include "export/internal/xls_writer.h"
 #include "gtest/gtest.h"
 
 namespace vorlane::fuzz {
 namespace {
 
-constexpr std::uint16_t kIndex = 0x020B;
-constexpr std::uint16_t kDefaultRowHeight = 0x0225;
-constexpr std::uint16_t kDimensions = 0x0200;
-constexpr std::uint16_t kRow = 0x0208;
-constexpr std::uint16_t kDbCell = 0x00D7;
-constexpr std::uint16_t kWindow2 = 0x023E;
-constexpr std::uint16_t kCountry = 0x008C;
+using namespace biff;
 
 std::uint16_t U16(const Bytes& bytes, std::size_t at) {
   return static_cast<std::uint16_t>(bytes[at] | (bytes[at + 1] << 8));
@@ -67,7 +62,7 @@ const BrokenRule kBrokenRules[] = {
     {"WINDOW2 before the cells",
      [](Bytes& s) { MoveRecord(s, FindRecord(s, kWindow2), FindRecord(s, kDimensions)); }},
     {"COUNTRY before the BOUNDSHEET records",
-     [](Bytes& s) { MoveRecord(s, FindRecord(s, kCountry), FindRecord(s, 0x0085)); }},
+     [](Bytes& s) { MoveRecord(s, FindRecord(s, kCountry), FindRecord(s, kBoundSheet)); }},
     {"a record the grammar does not allow there",
      [](Bytes& s) { s[FindRecord(s, kDefaultRowHeight)] = 0x26; }},
     {"DBCELL's offset to the first ROW", [](Bytes& s) { s[FindRecord(s, kDbCell) + 4] ^= 1; }},
