@@ -92,6 +92,7 @@ void CheckDialect(const std::u16string& pattern, Settings settings,
   if (HasConstructTheDialectLacks(pattern)) {
     FUZZ_CHECK(!Accepted(engine));
     FUZZ_CHECK(engine.Execute(text) == nullptr);
+    FUZZ_CHECK(engine.LastSearch().reason == PathReason::kPatternRefused);
     return;
   }
   const std::u16string plain = SpelledPlainly(pattern);
@@ -127,19 +128,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   RegexEngine re2Only;
   Set(re2Only, pattern, settings, EngineSetting::kRe2Only);
   const std::shared_ptr<const MatchCollection> re2OnlyMatches = re2Only.Execute(text);
-  if (re2Only.LastSearch().path == SearchPath::kPcre2Only) return 0;
+  if (re2Only.LastSearch().path != SearchPath::kRe2Only) return 0;
   RegexEngine pcre2Only;
   Set(pcre2Only, pattern, settings, EngineSetting::kPcre2Only);
   const std::shared_ptr<const MatchCollection> pcre2Matches = pcre2Only.Execute(text);
   FUZZ_CHECK(pcre2Only.LastSearch().path == SearchPath::kPcre2Only);
   const std::optional<std::u16string> pcre2Replaced = pcre2Only.Replace(*text, replacement);
-  // RE2 alone, and PCRE2 within its share handing over to RE2: each against PCRE2 alone.
+  FUZZ_CHECK(!pcre2Only.LastSearch().takeover.has_value());
+  // RE2 alone, and PCRE2 within its share with RE2 taking over: each against PCRE2 alone.
   RegexEngine pcre2ThenRe2;
   Set(pcre2ThenRe2, pattern, settings, EngineSetting::kPcre2ThenRe2);
-  const std::shared_ptr<const MatchCollection> handedOverMatches = pcre2ThenRe2.Execute(text);
+  const std::shared_ptr<const MatchCollection> takenOverMatches = pcre2ThenRe2.Execute(text);
   FUZZ_CHECK(pcre2ThenRe2.LastSearch().path == SearchPath::kPcre2ThenRe2);
   for (const auto& [withRe2, re2Matches] :
-       {std::pair{&re2Only, re2OnlyMatches}, std::pair{&pcre2ThenRe2, handedOverMatches}}) {
+       {std::pair{&re2Only, re2OnlyMatches}, std::pair{&pcre2ThenRe2, takenOverMatches}}) {
     CheckSameMatches(re2Matches.get(), pcre2Matches.get());
     if (settings.global == false && re2Matches) FUZZ_CHECK(re2Matches->Count() <= 1);
     const std::optional<std::u16string> re2Replaced = withRe2->Replace(*text, replacement);

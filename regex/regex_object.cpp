@@ -26,7 +26,8 @@ void TearDownEngineThread() {}
 // kept once, by the matches too: its engine form, terminator included. Running out of memory
 // anywhere in an operation gives that operation's empty value, as any other failure does.
 struct RegexObject::State {
-  std::unique_ptr<RegexEngine> engine;
+  // Const once shared: copies call only what changes nothing (regex_object.h).
+  std::unique_ptr<const RegexEngine> engine;
   std::shared_ptr<const std::u16string> searched;
   std::shared_ptr<const MatchCollection> matches;
 };
@@ -71,14 +72,16 @@ bool RegexObject::Search(const Text& pattern, const std::function<std::u16string
   std::shared_ptr<State> state;
   try {
     state = std::make_shared<State>();
-    state->engine = std::make_unique<RegexEngine>();
-    state->engine->SetIgnoreCase(!caseSensitive.value_or(false));
-    state->engine->SetMultiline(multiline.value_or(true));
-    state->engine->SetGlobal(global.value_or(true));
-    state->engine->SetPattern(EngineStringOfText(
+    auto made = std::make_unique<RegexEngine>();
+    RegexEngine& engine = *made;  // set up and searched here, before the state is shared
+    state->engine = std::move(made);
+    engine.SetIgnoreCase(!caseSensitive.value_or(false));
+    engine.SetMultiline(multiline.value_or(true));
+    engine.SetGlobal(global.value_or(true));
+    engine.SetPattern(EngineStringOfText(
         quoteMarker.value_or(false) ? WithQuoteMarkersReplaced(pattern) : pattern));
     state->searched = std::make_shared<const std::u16string>(searchedText());
-    state->matches = state->engine->Execute(state->searched);
+    state->matches = engine.Execute(state->searched);
   } catch (const std::bad_alloc&) {
     // A failed search, keeping what was made before it; the matches come last, so there are none.
   }

@@ -11,7 +11,12 @@
 namespace vorlane {
 
 // A regular-expression search over GBK text, read back by 1-based match and group index. Every
-// failure comes back as an empty value. An instance belongs to the thread that made it.
+// failure comes back as an empty value.
+//
+// Threads: one object is used by one thread at a time, since Create changes it. Copies share
+// what the last Create made (the engine, the text, the matches) and no other member changes it:
+// Replace and the readings write nothing that copies share, so copies of one object may be used
+// on several threads at once.
 class RegexObject {
  public:
   RegexObject();

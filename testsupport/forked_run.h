@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <functional>
 
-#include "common/child_process.h"
+#include "testsupport/child_process.h"
 
 namespace vorlane::test {
 

@@ -3,7 +3,7 @@
 
 #include <filesystem>
 
-#include "common/child_process.h"
+#include "testsupport/child_process.h"
 
 namespace vorlane::test {
 

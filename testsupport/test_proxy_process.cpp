@@ -11,7 +11,7 @@
 #include <sstream>
 #include <thread>
 
-#include "common/child_process.h"
+#include "testsupport/child_process.h"
 #include "testsupport/loopback_port.h"
 #include "testsupport/test_tls_identity.h"
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "common/child_process.h"
+#include "testsupport/child_process.h"
 
 namespace vorlane::test {
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "testsupport/xlrd_reader.h"
 
-#include "common/child_process.h"
+#include "testsupport/child_process.h"
 
 namespace vorlane::test {
 

@@ -4,10 +4,10 @@
 #include <filesystem>
 #include <sstream>
 
-#include "common/child_process.h"
 #include "export/tests/test_result_list.h"
 #include "gmock/gmock.h"
 #include "gtest/gtest.h"
+#include "testsupport/child_process.h"
 #include "testsupport/csv_readers.h"
 #include "testsupport/gbk_reference.h"
 #include "testsupport/temporary_folder.h"

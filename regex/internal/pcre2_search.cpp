@@ -6,7 +6,7 @@
 #include <functional>
 #include <span>
 
-#include "common/utf16.h"
+#include "regex/internal/next_search_start.h"
 #include "regex/internal/pcre2_match_context.h"
 
 namespace vorlane {
@@ -21,30 +21,33 @@ Pcre2LoopEnd MatchLoop(const Pcre2Pattern& pattern, std::u16string_view subject,
                        const NextMatch& next, const MatchSink& onMatch, std::size_t& start) {
   // Per search, so that copies of an engine may search on several threads at once.
   const Pcre2MatchData matchData(pcre2_match_data_create_from_pattern(pattern.code.get(), nullptr));
-  if (!matchData) return Pcre2LoopEnd::kLimit;
+  if (!matchData) return {Pcre2LoopEnd::kPcre2Stopped, PCRE2_ERROR_NOMEMORY, 0};
   const std::size_t slots = 2 * (static_cast<std::size_t>(pattern.groupCount) + 1);
   while (start <= subject.size()) {
     const int rc = next(start, matchData.get());
     if (rc == PCRE2_ERROR_NOMATCH) break;
-    if (rc < 0) return Pcre2LoopEnd::kLimit;  // budget, share, match limit, heap limit, others
+    // Every other negative return stops PCRE2; why, and what follows, is search_path.h's.
+    if (rc < 0) return {Pcre2LoopEnd::kPcre2Stopped, rc, 0};
     const PCRE2_SIZE* ovector = pcre2_get_ovector_pointer(matchData.get());
     const std::span<const std::size_t> offsets(ovector, slots);
-    if (!onMatch(offsets)) return Pcre2LoopEnd::kSinkStopped;
+    if (!onMatch(offsets)) return {Pcre2LoopEnd::kSinkStopped, 0, 0};
     start = NextSearchStart(subject, start, offsets[0], offsets[1]);
     if (!global) break;
   }
-  return Pcre2LoopEnd::kAllFound;
+  return {Pcre2LoopEnd::kAllFound, 0, 0};
 }
 
 // The subject's UTF-16 has been checked once by the caller, so no call checks it again (each
 // check reads the rest of the subject). Where the JIT stack is not enough, the interpreter, which
-// keeps its backtracking on the heap, takes the search over.
+// keeps its backtracking on the heap, runs the call again; `interpreterRuns` counts those.
 int MatchFrom(const Pcre2Pattern& pattern, pcre2_match_data* matchData,
-              pcre2_match_context* context, std::u16string_view subject, std::size_t start) {
+              pcre2_match_context* context, std::u16string_view subject, std::size_t start,
+              std::size_t& interpreterRuns) {
   const std::uint32_t options = PCRE2_NO_UTF_CHECK;
   int rc = pcre2_match(pattern.code.get(), Pcre2Units(subject), subject.size(), start, options,
                        matchData, context);
   if (rc == PCRE2_ERROR_JIT_STACKLIMIT) {
+    ++interpreterRuns;
     rc = pcre2_match(pattern.code.get(), Pcre2Units(subject), subject.size(), start,
                      options | PCRE2_NO_JIT, matchData, context);
   }
@@ -53,25 +56,20 @@ int MatchFrom(const Pcre2Pattern& pattern, pcre2_match_data* matchData,
 
 }  // namespace
 
-std::size_t NextSearchStart(std::u16string_view subject, std::size_t searchStart,
-                            std::size_t matchStart, std::size_t matchEnd) {
-  if (matchEnd > matchStart && matchEnd > searchStart) return matchEnd;
-  const std::size_t at = std::max(matchEnd, searchStart);
-  const bool pair =
-      at + 1 < subject.size() && IsHighSurrogate(subject[at]) && IsLowSurrogate(subject[at + 1]);
-  return at + (pair ? 2 : 1);
-}
-
-Pcre2LoopEnd SearchWithPcre2(const Pcre2Pattern& pattern, std::u16string_view subject, bool global,
-                             SearchBudget& budget, const MatchSink& onMatch) {
+Pcre2LoopEnd Pcre2MatchLoop(const Pcre2Pattern& pattern, std::u16string_view subject, bool global,
+                            SearchBudget& budget, const MatchSink& onMatch) {
   pcre2_match_context* const context = ThreadMatchContext();
-  if (context == nullptr) return Pcre2LoopEnd::kLimit;  // no match limit, no search
+  // No match limit, no search.
+  if (context == nullptr) return {Pcre2LoopEnd::kPcre2Stopped, PCRE2_ERROR_NOMEMORY, 0};
   const BudgetInContext budgeted(context, budget);
+  std::size_t interpreterRuns = 0;
   const NextMatch next = [&](std::size_t from, pcre2_match_data* data) {
-    return MatchFrom(pattern, data, context, subject, from);
+    return MatchFrom(pattern, data, context, subject, from, interpreterRuns);
   };
   std::size_t start = 0;
-  return MatchLoop(pattern, subject, global, next, onMatch, start);
+  Pcre2LoopEnd end = MatchLoop(pattern, subject, global, next, onMatch, start);
+  end.interpreterRuns = interpreterRuns;
+  return end;
 }
 
 // Each start position past the pattern's literal lead may do workPerAttempt steps (the JIT takes
@@ -83,11 +81,11 @@ Pcre2LoopEnd SearchWithPcre2(const Pcre2Pattern& pattern, std::u16string_view su
 // workPerAttempt * (n / unitsPerAttempt + attemptsToStart) + retryWorkPerUnit * n +
 // retryWorkToStart steps, besides reading the text between start positions, where each call goes
 // on from where the last ended.
-Pcre2LoopEnd SearchWithinPcre2Share(const Pcre2Pattern& pattern, std::u16string_view subject,
-                                    bool global, const SearchLimits& limits,
-                                    const MatchSink& onMatch, std::size_t& start) {
+Pcre2LoopEnd Pcre2MatchLoopWithinShare(const Pcre2Pattern& pattern, std::u16string_view subject,
+                                       bool global, const SearchLimits& limits,
+                                       const MatchSink& onMatch, std::size_t& start) {
   pcre2_match_context* const context = ThreadMatchContext();
-  if (context == nullptr) return Pcre2LoopEnd::kLimit;
+  if (context == nullptr) return {Pcre2LoopEnd::kPcre2Stopped, PCRE2_ERROR_NOMEMORY, 0};
   const std::size_t perUnit = std::max<std::size_t>(limits.unitsPerAttempt, 1);
   AttemptCap cap(subject.size() / perUnit + limits.attemptsToStart);
   const AttemptCapInContext capped(context, cap);

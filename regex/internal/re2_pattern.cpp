@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "regex/internal/match_collection.h"
+#include "regex/internal/next_search_start.h"
 #include "regex/internal/pcre2_match_context.h"
 #include "regex/internal/re2_translation.h"
 #include "regex/internal/search_path.h"
@@ -23,16 +24,7 @@ re2::RE2::Options Re2Options(bool ignoreCase) {
   return options;
 }
 
-// Where the global loop goes on, as PCRE2's does, in UTF-8 offsets: one
-// character further after an empty match (a four-byte character is a whole surrogate pair).
-std::size_t NextSearchStart(std::string_view text, std::size_t searchStart, std::size_t matchStart,
-                            std::size_t matchEnd) {
-  if (matchEnd > matchStart && matchEnd > searchStart) return matchEnd;
-  const std::size_t at = std::max(matchEnd, searchStart);
-  return at < text.size() ? at + Utf8Length(static_cast<unsigned char>(text[at])) : at + 1;
-}
-
-// The groups of a long match (over kLongMatch bytes) that RE2 has found, from PCRE2's JIT code
+// The groups of a long match that RE2 has found (ChooseGroupsFinder), from PCRE2's JIT code
 // anchored at the match's start, with a match limit in proportion to the match's length, so that
 // the work stays linear: RE2 gives the groups of such a match with its slowest engine.
 // Both engines read the pattern alike, so PCRE2 ends where RE2 does; should it end elsewhere, or
@@ -137,16 +129,16 @@ std::shared_ptr<const Re2Pattern> CompileRe2Pattern(std::u16string_view pattern,
   return compiled;
 }
 
-bool ForEachRe2Match(const Re2Pattern& pattern, const Pcre2Pattern* groupsCode,
-                     std::u16string_view subject, bool global, const MatchSink& onMatch,
-                     std::size_t startUnit) {
+bool Re2MatchLoop(const Re2Pattern& pattern, const Pcre2Pattern* pcre2, std::u16string_view subject,
+                  bool global, const MatchSink& onMatch, GroupsFoundBy& groupsFoundBy,
+                  std::size_t startUnit) {
   // Lives for this search only; the caller keeps the UTF-16 text.
   const std::string utf8 = Utf8OfUtf16(subject);
   const re2::StringPiece text(utf8);
   const auto groups = static_cast<std::size_t>(pattern.groupCount);
   std::vector<re2::StringPiece> pieces(groups + 1);
   MatchOffsets offsets(utf8, groups);
-  LongMatchGroups longMatchGroups(groupsCode, subject);
+  LongMatchGroups longMatchGroups(pcre2, subject);
   // The whole text stays RE2's context, so that anchors and word boundaries at the start read
   // what stands before it.
   std::size_t start = Utf8Size(subject.substr(0, std::min(startUnit, subject.size())));
@@ -156,11 +148,13 @@ bool ForEachRe2Match(const Re2Pattern& pattern, const Pcre2Pattern* groupsCode,
       break;
     }
     std::span<const std::size_t> found;
-    if (groups > 0 && pieces[0].size() > kLongMatch) {
+    const GroupsFinder finder = ChooseGroupsFinder(groups, pieces[0].size());
+    if (finder == GroupsFinder::kPcre2ThenRe2) {
       found = offsets.FromPcre2(pieces[0], longMatchGroups);
+      ++(found.empty() ? groupsFoundBy.re2AfterPcre2 : groupsFoundBy.pcre2);
     }
     if (found.empty()) {
-      if (groups > 0) {
+      if (finder != GroupsFinder::kNoGroups) {
         // The groups of the match just found: RE2 finds the same match again within its bounds.
         const re2::StringPiece whole = pieces[0];
         const auto at = static_cast<std::size_t>(whole.data() - text.data());
@@ -171,10 +165,11 @@ bool ForEachRe2Match(const Re2Pattern& pattern, const Pcre2Pattern* groupsCode,
         }
       }
       found = offsets.InUnits(pieces);
+      ++groupsFoundBy.re2;
     }
     if (!onMatch(found)) return false;
     if (!global) break;
-    start = NextSearchStart(utf8, start, offsets.Byte(0), offsets.Byte(1));
+    start = NextSearchStart(std::string_view(utf8), start, offsets.Byte(0), offsets.Byte(1));
   }
   return true;
 }

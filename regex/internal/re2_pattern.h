@@ -11,6 +11,7 @@
 #include "regex/internal/match_collection.h"
 #include "regex/internal/pattern_cache.h"
 #include "regex/internal/pcre2_pattern.h"
+#include "regex/internal/search_path.h"
 
 namespace vorlane {
 
@@ -34,11 +35,11 @@ using Re2PatternCache = PatternCache<Re2Pattern, &CompileRe2Pattern>;
 
 // Every match of `pattern` (which has RE2 code) in `subject`, well-formed UTF-16, from left to
 // right as PCRE2's global loop finds them from `start` (a UTF-16 offset at a character boundary,
-// where that loop would search next); only the first unless `global`. `groups`, the same pattern
-// compiled for PCRE2, finds the groups of long matches (null: RE2 finds them). False when the
-// sink stopped the search.
-bool ForEachRe2Match(const Re2Pattern& pattern, const Pcre2Pattern* groups,
-                     std::u16string_view subject, bool global, const MatchSink& onMatch,
-                     std::size_t start = 0);
+// where that loop would search next); only the first unless `global`. `pcre2`, the same pattern
+// compiled for PCRE2, finds the groups of long matches (null: RE2 finds them); `groupsFoundBy`
+// counts who found each match's groups. False when the sink stopped the search.
+bool Re2MatchLoop(const Re2Pattern& pattern, const Pcre2Pattern* pcre2, std::u16string_view subject,
+                  bool global, const MatchSink& onMatch, GroupsFoundBy& groupsFoundBy,
+                  std::size_t start = 0);
 
 }  // namespace vorlane

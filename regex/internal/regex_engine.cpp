@@ -8,7 +8,6 @@
 #include <utility>
 #include <vector>
 
-#include "common/utf16.h"
 #include "regex/internal/default_search_limits.h"
 #include "regex/internal/pcre2_search.h"
 #include "regex/internal/replacement_expansion.h"
@@ -23,62 +22,44 @@ constexpr std::uint32_t kBaseOptions = PCRE2_UTF | PCRE2_DOLLAR_ENDONLY | PCRE2_
                                        PCRE2_ALT_BSUX | PCRE2_MATCH_UNSET_BACKREF |
                                        PCRE2_NEVER_BACKSLASH_C;
 
-// Blocks of a fixed length without an early exit inside, so that the compiler tests many units
-// at once; a page is a megabyte, checked at every search.
-bool HasSurrogate(std::u16string_view text) {
-  constexpr std::size_t kBlock = 256;
-  std::size_t i = 0;
-  for (; i + kBlock <= text.size(); i += kBlock) {
-    unsigned found = 0;  // not a bool, which the compiler does not vectorize
-    for (std::size_t j = 0; j < kBlock; ++j) found |= IsSurrogate(text[i + j]) ? 1u : 0u;
-    if (found != 0) return true;
-  }
-  for (; i < text.size(); ++i) {
-    if (IsSurrogate(text[i])) return true;
-  }
-  return false;
-}
-
-// Checked once per search; pages seldom hold surrogates at all, so a quick scan goes first and
-// pairing is looked at only when there are some.
-bool IsWellFormedUtf16(std::u16string_view text) {
-  if (!HasSurrogate(text)) return true;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (IsHighSurrogate(text[i]) && i + 1 < text.size() && IsLowSurrogate(text[i + 1])) {
-      ++i;
-    } else if (IsHighSurrogate(text[i]) || IsLowSurrogate(text[i])) {
+// `onMatch` on the search's budget, since what is done with each match (a replacement's $` and
+// $' above all) draws on it too; counts the matches in `found`, and notes in `stoppedBy` which
+// of the two ended the search: the caller's sink stops only at the memory cap.
+MatchSink OnBudget(const MatchSink& onMatch, SearchBudget& budget,
+                   std::optional<SearchStop>& stoppedBy, std::size_t& found) {
+  return [&](std::span<const std::size_t> match) {
+    ++found;
+    if (!onMatch(match)) {
+      stoppedBy = SearchStop::kMemoryCap;
       return false;
     }
-  }
-  return true;
+    if (budget.Spent()) {
+      stoppedBy = SearchStop::kSearchBudget;
+      return false;
+    }
+    return true;
+  };
 }
 
 }  // namespace
 
-RegexEngine::RegexEngine() : limits_(DefaultSearchLimits()) {}
+RegexEngine::RegexEngine()
+    : limits_(DefaultSearchLimits()), forms_(std::u16string_view(), kBaseOptions) {}
 
 RegexEngine::~RegexEngine() = default;
 
 void RegexEngine::SetIgnoreCase(bool value) {
-  if (value != ignoreCase_) ForgetCompiled();
   ignoreCase_ = value;
+  if (SyntaxOptions() != forms_.Options()) forms_ = PatternForms(forms_.Pattern(), SyntaxOptions());
 }
 
 void RegexEngine::SetMultiline(bool value) {
-  if (value != multiline_) ForgetCompiled();
   multiline_ = value;
+  if (SyntaxOptions() != forms_.Options()) forms_ = PatternForms(forms_.Pattern(), SyntaxOptions());
 }
 
 void RegexEngine::SetPattern(std::u16string_view value) {
-  ForgetCompiled();
-  pattern_.assign(value);
-}
-
-void RegexEngine::ForgetCompiled() {
-  wellFormed_.reset();
-  loneSurrogates_.reset();
-  re2_.reset();
-  rejected_ = false;
+  forms_ = PatternForms(value, SyntaxOptions());
 }
 
 std::uint32_t RegexEngine::SyntaxOptions() const {
@@ -92,112 +73,94 @@ const SearchClock& RegexEngine::BudgetClock() const {
   return limits_.clock != nullptr ? *limits_.clock : ThreadCpuClock();
 }
 
-// Engines made afresh for every search share the compiled code of the thread's cache; what the
-// engine keeps decides only which code it asks for. PCRE2 compiles every pattern the engine
-// accepts, so its code is asked for first: what it rejects, the engine rejects.
-const Pcre2Pattern* RegexEngine::Pcre2CodeFor(bool wellFormedText) {
-  std::shared_ptr<const Pcre2Pattern>& slot = wellFormedText ? wellFormed_ : loneSurrogates_;
-  if (slot || rejected_) return slot.get();
-  std::uint32_t options = SyntaxOptions();
-  if (!wellFormedText) options |= PCRE2_MATCH_INVALID_UTF;
-  slot = Pcre2PatternCache::ForThisThread().Get(pattern_, options);
-  rejected_ = slot == nullptr;
-  return slot.get();
-}
-
-// RE2's code, or word that RE2 does not take the pattern; the thread's cache is asked once per
-// pattern and settings.
-const Re2Pattern* RegexEngine::Re2Code() {
-  if (!re2_) re2_ = Re2PatternCache::ForThisThread().Get(pattern_, SyntaxOptions());
-  return re2_.get();
-}
-
-// The facts of search_path.h, then the path they choose. RE2 is asked about the pattern only when
-// the setting could use it, and the text is searched for carriage returns only when the pattern
-// has multiline anchors.
-std::optional<RegexEngine::SearchRun> RegexEngine::ForEachMatch(std::u16string_view subject,
-                                                                const MatchSink& onMatch) {
-  const bool wellFormed = IsWellFormedUtf16(subject);
-  const Pcre2Pattern* pcre2 = Pcre2CodeFor(wellFormed);
-  if (pcre2 == nullptr) return std::nullopt;
-  SearchFacts facts{.wellFormedText = wellFormed};
-  const Re2Pattern* re2 = setting_ == EngineSetting::kPcre2Only ? nullptr : Re2Code();
-  if (re2 != nullptr && re2->re2 != nullptr) {
-    facts.re2TakesPattern = true;
-    facts.anchorsMeetCarriageReturn =
-        re2->lineAnchors && subject.find(u'\r') != std::u16string_view::npos;
-  }
-  const PathChoice choice = ChooseSearchPath(setting_, facts);
+RegexEngine::SearchRun RegexEngine::RunChosenPath(PatternForms& forms, std::u16string_view subject,
+                                                  const MatchSink& onMatch) const {
+  const SearchPlan plan = ChooseSearchPath(setting_, subject, forms);
   SearchRun run;
-  switch (choice.path) {
+  switch (plan.choice.path) {
+    case SearchPath::kNoSearch:
+      break;
     case SearchPath::kRe2Only:
-      run = SearchWithRe2Only(*re2, *pcre2, subject, onMatch);
+      run = RunRe2Only(*plan.re2, *plan.pcre2, subject, onMatch);
       break;
     case SearchPath::kPcre2ThenRe2:
-      run = SearchWithPcre2ThenRe2(*re2, *pcre2, subject, onMatch);
+      run = RunPcre2ThenRe2(*plan.re2, *plan.pcre2, subject, onMatch);
       break;
     case SearchPath::kPcre2Only:
-      run = SearchWithPcre2Only(*pcre2, subject, onMatch);
+      run = RunPcre2Only(*plan.pcre2, subject, onMatch);
       break;
   }
-  run.report.path = choice.path;
-  run.report.reason = choice.reason;
+  run.report.path = plan.choice.path;
+  run.report.reason = plan.choice.reason;
   return run;
 }
 
-// The whole global loop draws on one budget, and what is done with each match (a replacement's
-// text above all) draws on it too; a limit ends the search with the matches found so far.
-RegexEngine::SearchRun RegexEngine::SearchWithPcre2Only(const Pcre2Pattern& pcre2,
-                                                        std::u16string_view subject,
-                                                        const MatchSink& onMatch) {
+// The whole global loop draws on one budget; a limit ends the search with the matches found so
+// far. A call that runs out of JIT stack runs again in the interpreter (pcre2_search.cpp).
+RegexEngine::SearchRun RegexEngine::RunPcre2Only(const Pcre2Pattern& pcre2,
+                                                 std::u16string_view subject,
+                                                 const MatchSink& onMatch) const {
   SearchBudget budget(limits_.budget, BudgetClock());
-  const Pcre2LoopEnd end = SearchWithPcre2(
-      pcre2, subject, global_, budget,
-      [&](std::span<const std::size_t> match) { return onMatch(match) && !budget.Spent(); });
-  return {pcre2.groupCount, end == Pcre2LoopEnd::kAllFound, {}};
+  SearchRun run;
+  run.groupCount = pcre2.groupCount;
+  SearchReport& report = run.report;
+  const Pcre2LoopEnd end =
+      Pcre2MatchLoop(pcre2, subject, global_, budget,
+                     OnBudget(onMatch, budget, report.stoppedBy, report.groupsFoundBy.pcre2));
+  report.interpreterRuns = end.interpreterRuns;
+  if (end.kind == Pcre2LoopEnd::kPcre2Stopped) {
+    report.stoppedBy = Pcre2StopOf(SearchPath::kPcre2Only, end.pcre2Error);
+  }
+  run.complete = end.kind == Pcre2LoopEnd::kAllFound;
+  return run;
 }
 
-// RE2's own work is linear; what is done with each match (a replacement's $` and $' above all) is
-// not, and draws on the budget.
-RegexEngine::SearchRun RegexEngine::SearchWithRe2Only(const Re2Pattern& re2,
-                                                      const Pcre2Pattern& pcre2,
-                                                      std::u16string_view subject,
-                                                      const MatchSink& onMatch) {
+// RE2's own work is linear; what is done with each match is not, and draws on the budget.
+RegexEngine::SearchRun RegexEngine::RunRe2Only(const Re2Pattern& re2, const Pcre2Pattern& pcre2,
+                                               std::u16string_view subject,
+                                               const MatchSink& onMatch) const {
   SearchBudget budget(limits_.budget, BudgetClock());
-  const bool complete = ForEachRe2Match(
-      re2, &pcre2, subject, global_,
-      [&](std::span<const std::size_t> match) { return onMatch(match) && !budget.Spent(); });
-  return {re2.groupCount, complete, {}};
-}
-
-// PCRE2's JIT first, within its share of work (pcre2_search.cpp); at the first limit beyond it RE2
-// takes the search over where PCRE2 would have searched next: the matches before are complete, and
-// both engines read the pattern alike, so RE2 finds what PCRE2 would have found from there.
-RegexEngine::SearchRun RegexEngine::SearchWithPcre2ThenRe2(const Re2Pattern& re2,
-                                                           const Pcre2Pattern& pcre2,
-                                                           std::u16string_view subject,
-                                                           const MatchSink& onMatch) {
-  SearchBudget budget(limits_.budget, BudgetClock());
+  SearchRun run;
+  run.groupCount = re2.groupCount;
+  SearchReport& report = run.report;
   std::size_t found = 0;
-  const MatchSink budgeted = [&](std::span<const std::size_t> match) {
-    ++found;
-    return onMatch(match) && !budget.Spent();
-  };
+  run.complete =
+      Re2MatchLoop(re2, &pcre2, subject, global_,
+                   OnBudget(onMatch, budget, report.stoppedBy, found), report.groupsFoundBy);
+  return run;
+}
+
+// PCRE2's JIT first, within its share of work (pcre2_search.cpp); when PCRE2 stops for any reason
+// RE2 takes the search over where PCRE2 would have searched next: the matches before are
+// complete, and both engines read the pattern alike, so RE2 finds what PCRE2 would have found
+// from there.
+RegexEngine::SearchRun RegexEngine::RunPcre2ThenRe2(const Re2Pattern& re2,
+                                                    const Pcre2Pattern& pcre2,
+                                                    std::u16string_view subject,
+                                                    const MatchSink& onMatch) const {
+  SearchBudget budget(limits_.budget, BudgetClock());
+  SearchRun run;
+  run.groupCount = re2.groupCount;
+  SearchReport& report = run.report;
+  std::size_t found = 0;
+  const MatchSink budgeted = OnBudget(onMatch, budget, report.stoppedBy, found);
   std::size_t start = 0;
   const Pcre2LoopEnd end =
-      SearchWithinPcre2Share(pcre2, subject, global_, limits_, budgeted, start);
-  if (end != Pcre2LoopEnd::kLimit) return {re2.groupCount, end == Pcre2LoopEnd::kAllFound, {}};
-  SearchRun run{re2.groupCount, true, {}};
-  run.report.handOverAt = start;
-  run.report.matchesBeforeHandOver = found;
-  run.complete = ForEachRe2Match(re2, &pcre2, subject, global_, budgeted, start);
+      Pcre2MatchLoopWithinShare(pcre2, subject, global_, limits_, budgeted, start);
+  report.groupsFoundBy.pcre2 = found;
+  if (end.kind != Pcre2LoopEnd::kPcre2Stopped) {
+    run.complete = end.kind == Pcre2LoopEnd::kAllFound;
+    return run;
+  }
+  report.takeover = Takeover{start, found, Pcre2StopOf(SearchPath::kPcre2ThenRe2, end.pcre2Error)};
+  run.complete = Re2MatchLoop(re2, &pcre2, subject, global_, budgeted, report.groupsFoundBy, start);
   return run;
 }
 
 // Running out of memory fails the search like any other failure; nothing is left half made.
 std::shared_ptr<const MatchCollection> RegexEngine::Execute(std::u16string input) {
   try {
-    return Search(std::make_shared<const std::u16string>(std::move(input)));
+    return CollectMatches(std::make_shared<const std::u16string>(std::move(input)));
   } catch (const std::bad_alloc&) {
     return nullptr;
   }
@@ -206,45 +169,49 @@ std::shared_ptr<const MatchCollection> RegexEngine::Execute(std::u16string input
 std::shared_ptr<const MatchCollection> RegexEngine::Execute(
     std::shared_ptr<const std::u16string> input) {
   try {
-    return Search(std::move(input));
+    return CollectMatches(std::move(input));
   } catch (const std::bad_alloc&) {
     return nullptr;
   }
 }
 
 std::optional<std::u16string> RegexEngine::Replace(std::u16string_view input,
-                                                   std::u16string_view replacement) {
+                                                   std::u16string_view replacement) const {
   try {
-    return Replaced(input, replacement);
+    return BuildReplacedText(input, replacement);
   } catch (const std::bad_alloc&) {
     return std::nullopt;
   }
 }
 
-std::shared_ptr<const MatchCollection> RegexEngine::Search(
+std::shared_ptr<const MatchCollection> RegexEngine::CollectMatches(
     std::shared_ptr<const std::u16string> input) {
+  lastSearch_ = SearchReport();
   const std::size_t maxSlots = limits_.memoryCap / sizeof(std::size_t);
   if (!input) input = std::make_shared<const std::u16string>();
   std::vector<std::size_t> offsets;
-  const std::optional<SearchRun> run =
-      ForEachMatch(*input, [&](std::span<const std::size_t> match) {
-        if (match.size() > maxSlots - offsets.size()) return false;
-        offsets.insert(offsets.end(), match.begin(), match.end());
-        return true;
-      });
-  lastSearch_ = run ? run->report : SearchReport{};
+  const SearchRun run = RunChosenPath(forms_, *input, [&](std::span<const std::size_t> match) {
+    if (match.size() > maxSlots - offsets.size()) return false;
+    offsets.insert(offsets.end(), match.begin(), match.end());
+    return true;
+  });
+  lastSearch_ = run.report;
   // Matches found before a limit are complete; only a search that found none fails.
-  if (!run || (!run->complete && offsets.empty())) return nullptr;
-  return MatchCollection::Make(std::move(input), run->groupCount, std::move(offsets),
-                               run->complete);
+  if (run.report.path == SearchPath::kNoSearch || (!run.complete && offsets.empty())) {
+    return nullptr;
+  }
+  return MatchCollection::Make(std::move(input), run.groupCount, std::move(offsets), run.complete);
 }
 
-std::optional<std::u16string> RegexEngine::Replaced(std::u16string_view input,
-                                                    std::u16string_view replacement) {
+// The engine's kept code serves the search where it fits the text; whatever else it needs is
+// compiled into a copy, so that copies of a RegexObject may replace on several threads at once.
+std::optional<std::u16string> RegexEngine::BuildReplacedText(
+    std::u16string_view input, std::u16string_view replacement) const {
   const std::size_t maxUnits = limits_.memoryCap / sizeof(char16_t);
+  PatternForms forms = forms_;
   std::u16string out;
   std::size_t copied = 0;
-  const std::optional<SearchRun> run = ForEachMatch(input, [&](std::span<const std::size_t> match) {
+  const SearchRun run = RunChosenPath(forms, input, [&](std::span<const std::size_t> match) {
     const std::size_t start = std::max(match[0], copied);
     if (!AppendWithin(out, input.substr(copied, start - copied), maxUnits) ||
         !AppendReplacement(out, replacement, input, match, maxUnits)) {
@@ -253,7 +220,7 @@ std::optional<std::u16string> RegexEngine::Replaced(std::u16string_view input,
     copied = std::max(match[1], start);
     return true;
   });
-  if (!run || !run->complete ||
+  if (run.report.path == SearchPath::kNoSearch || !run.complete ||
       !AppendWithin(out, input.substr(std::min(copied, input.size())), maxUnits)) {
     return std::nullopt;
   }

@@ -340,10 +340,10 @@ TEST(RegexObjectBadInput, OneMebibyteListingPage) {
   EXPECT_EQ(regex.SubMatchText(links + 1, 1), "");
 }
 
-// A page handed over is searched as the same page lent would be, though its engine form is made
-// piece by piece as the page gives its bytes back; the page is left empty. Both shapes are over the
-// size from which pages are cut: one spread over lines, and one minified line of links.
-TEST(RegexObjectCreate, HandedOverPageOfMegabytesFindsWhatALentOneFinds) {
+// A page given up by the caller is searched as the same page lent would be, though its engine form
+// is made piece by piece as the page gives its bytes back; the page is left empty. Both shapes are
+// over the size from which pages are cut: one spread over lines, and one minified line of links.
+TEST(RegexObjectCreate, GivenUpPageOfMegabytesFindsWhatALentOneFinds) {
   const struct {
     const char* name;
     std::size_t size;
@@ -376,20 +376,19 @@ TEST(RegexObjectCreate, HandedOverPageOfMegabytesFindsWhatALentOneFinds) {
     }
     RegexObject lent;
     ASSERT_TRUE(lent.Create(pattern, page, false, false, true, true));
-    RegexObject handedOver;
-    Text handed = page;
-    ASSERT_TRUE(handedOver.Create(pattern, std::move(handed), false, false, true, true));
-    EXPECT_TRUE(handed.empty());
+    RegexObject givenUp;
+    Text given = page;
+    ASSERT_TRUE(givenUp.Create(pattern, std::move(given), false, false, true, true));
+    EXPECT_TRUE(given.empty());
     ASSERT_EQ(lent.MatchCount(), links);
-    ASSERT_EQ(handedOver.MatchCount(), links);
+    ASSERT_EQ(givenUp.MatchCount(), links);
     for (int match = 1; match <= links; ++match) {
-      ASSERT_EQ(handedOver.SubMatchText(match, 1), lent.SubMatchText(match, 1)) << match;
+      ASSERT_EQ(givenUp.SubMatchText(match, 1), lent.SubMatchText(match, 1)) << match;
     }
     int lentPosition = 0;
-    int handedOverPosition = 0;
-    EXPECT_EQ(handedOver.MatchText(links, &handedOverPosition),
-              lent.MatchText(links, &lentPosition));
-    EXPECT_EQ(handedOverPosition, lentPosition);
+    int givenUpPosition = 0;
+    EXPECT_EQ(givenUp.MatchText(links, &givenUpPosition), lent.MatchText(links, &lentPosition));
+    EXPECT_EQ(givenUpPosition, lentPosition);
   }
 }
 

@@ -37,7 +37,7 @@ const Text kContactPattern = Gbk(
     "<p><span>联系人：</span>(.*?)<span>[\\s\\S]*?<p><span>电话：</span><span>(.*?)</span></p>");
 
 // Searched as the harvest searches: case ignored, single line, global, quote marker on, and the
-// page handed over, so that its engine form is made as the harvest makes it.
+// page given up by the caller, so that its engine form is made as the harvest makes it.
 bool CreateAsTheHarvest(RegexObject& regex, const Text& pattern, Text page) {
   return regex.Create(pattern, std::move(page), false, false, true, true);
 }
@@ -132,6 +132,7 @@ TEST_P(EngineBudget, SearchStopsOnceItsBudgetIsSpentAndKeepsWhatItFound) {
   const TestSearchClock moving(kStepPerLook);
   engine.SetLimits({.clock = &moving, .budget = kShortBudget});
   const std::shared_ptr<const MatchCollection> cut = engine.Execute(runsOfA);
+  EXPECT_EQ(engine.LastSearch().stoppedBy, SearchStop::kSearchBudget);
   if (cut != nullptr) {
     ASSERT_GT(cut->Count(), 0);  // a search that found nothing fails
     ASSERT_LT(cut->Count(), c.matches);
@@ -202,10 +203,12 @@ TEST_P(EngineMemoryCap, MatchRecordsBeyondTheCapAreNotKept) {
   const std::shared_ptr<const MatchCollection> underCap = engine.Execute(subject);
   ASSERT_NE(underCap, nullptr);
   EXPECT_EQ(underCap->Count(), 1001);
+  EXPECT_EQ(engine.LastSearch().stoppedBy, std::nullopt);
   constexpr std::size_t kCap = 100 * 1024;
   engine.SetLimits({.memoryCap = kCap});
   const std::shared_ptr<const MatchCollection> atCap = engine.Execute(subject);
   ASSERT_NE(atCap, nullptr);
+  EXPECT_EQ(engine.LastSearch().stoppedBy, SearchStop::kMemoryCap);
   ASSERT_EQ(atCap->Count(), static_cast<int>(kCap / sizeof(std::size_t) / 22));
   EXPECT_EQ(atCap->Item(atCap->Count() - 1)->FirstIndex(),
             static_cast<std::size_t>(atCap->Count() - 1));

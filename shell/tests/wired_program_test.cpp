@@ -20,7 +20,6 @@
 #include <thread>
 #include <vector>
 
-#include "common/child_process.h"
 #include "encoding/code_page.h"
 #include "export/on_export_clicked.h"
 #include "harvest/harvest_worker.h"
@@ -31,6 +30,7 @@
 #include "shell/internal/result_list_model.h"
 #include "shell/tests/shell_test_suites.h"
 #include "testsupport/advertisement_pages.h"
+#include "testsupport/child_process.h"
 #include "testsupport/contact_block.h"
 #include "testsupport/listing_pages.h"
 #include "testsupport/temporary_folder.h"

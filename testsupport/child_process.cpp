@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "common/child_process.h"
+#include "testsupport/child_process.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -161,7 +161,7 @@ ProcessResult RunProcess(const std::vector<std::string>& argv, const Environment
   return result;
 }
 
-std::vector<std::string> SearchPath() {
+std::vector<std::string> PathFolders() {
   std::vector<std::string> folders;
   const char* path = std::getenv("PATH");
   if (path == nullptr) return folders;
@@ -180,7 +180,7 @@ std::vector<std::string> SearchPath() {
 
 bool ProgramExists(const std::string& program) {
   if (program.empty()) return false;
-  for (const std::string& folder : SearchPath()) {
+  for (const std::string& folder : PathFolders()) {
     std::string candidate = folder;
     candidate += '/';
     candidate += program;

@@ -41,7 +41,7 @@ ProcessResult RunProcess(const std::vector<std::string>& argv, const Environment
                          std::size_t outputLimit = 64 * 1024 * 1024);
 
 // The folders of PATH in order; empty entries mean the current folder.
-std::vector<std::string> SearchPath();
+std::vector<std::string> PathFolders();
 
 // True when `program` is an executable file in one of the folders of PATH.
 bool ProgramExists(const std::string& program);
