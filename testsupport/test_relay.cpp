@@ -20,7 +20,8 @@
 
 namespace vorlane::test {
 
-namespace {
+// Named, not anonymous: TestRelay::Impl holds these.
+namespace relay_parts {
 
 using Clock = std::chrono::steady_clock;
 
@@ -155,7 +156,10 @@ int ConnectToLoopback(int port) {
   return fd;
 }
 
-}  // namespace
+}  // namespace relay_parts
+
+using relay_parts::Clock;
+using relay_parts::RelayedConnection;
 
 struct TestRelay::Impl {
   int targetPort = 0;
@@ -192,13 +196,13 @@ struct TestRelay::Impl {
       if (client < 0) continue;
       const Clock::time_point accepted = Clock::now();
       connections.remove_if([](const RelayedConnection& c) { return c.Finished(); });
-      const int server = ConnectToLoopback(targetPort);
+      const int server = relay_parts::ConnectToLoopback(targetPort);
       if (server < 0) {
         close(client);
         continue;
       }
-      SendAtOnce(client);
-      SendAtOnce(server);
+      relay_parts::SendAtOnce(client);
+      relay_parts::SendAtOnce(server);
       ++connectionCount;
       auto& relayed = connections.emplace_back(client, server, roundTrip / 2, accepted + roundTrip);
       relayed.inward.Start();
