@@ -30,6 +30,7 @@ class FarSite {
 
   // The https site, for routes; its Url and Origin are the near address, without the relay.
   TestHttpServer& Secure() { return secure_; }
+  const TestHttpServer& Secure() const { return secure_; }
 
   // Starts both servers and both relays; false when one does not start.
   bool Start();
