@@ -43,8 +43,8 @@ namespace {
 
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
-using vorlane::bench::Printed;
 using vorlane::Text;
+using vorlane::bench::Printed;
 using vorlane::test::FarSite;
 
 constexpr auto kRoundTrip = 50ms;
@@ -81,11 +81,24 @@ std::vector<std::string> ResolveEntries(const FarSite& site) {
   return entries;
 }
 
-void UseSite(vorlane::ScopedHttpSettings& settings, const FarSite& site) {
-  settings.TrustCaFile(site.CaFile());
-  for (const int port : site.Ports())
-    settings.Resolve(std::string(FarSite::kHost), port, "127.0.0.1");
-}
+// The far site with its routes, and the HTTP layer's settings that reach it while this lives.
+struct ReachableSite {
+  explicit ReachableSite(std::chrono::milliseconds roundTrip) : site(roundTrip) {
+    AddSiteRoutes(site);
+  }
+
+  bool Start() {
+    if (!site.Start()) return false;
+    settings.TrustCaFile(site.CaFile());
+    for (const int port : site.Ports()) {
+      settings.Resolve(std::string(FarSite::kHost), port, "127.0.0.1");
+    }
+    return true;
+  }
+
+  FarSite site;
+  vorlane::ScopedHttpSettings settings;
+};
 
 // The gaps between consecutive advertisement requests the site received from `first` on, in
 // round trips; a gap across a listing request is left out.
@@ -108,7 +121,12 @@ std::optional<double> Median(std::vector<double> values) {
   return values[values.size() / 2];
 }
 
+// What the benchmarks measured: none where a run went wrong; a goal is reported only where its
+// benchmark ran.
 struct Figures {
+  bool listingRan = false;
+  bool firstRowsRan = false;
+  bool cpuRan = false;
   std::optional<double> programGap;  // round trips, median
   std::optional<double> bareGap;     // the same for the bare kept-alive fetch
   std::optional<double> connectionsPerRequest;
@@ -150,11 +168,10 @@ class TimedRows : public vorlane::RowHandOver {
 // The listing pages one worker harvests, one an iteration, as a worker does: the listing's http
 // address (redirected to https), then its advertisements.
 void BM_FarListingPages(benchmark::State& state) {
-  FarSite site(kRoundTrip);
-  AddSiteRoutes(site);
-  if (!site.Start()) return state.SkipWithError("the far site did not start");
-  vorlane::ScopedHttpSettings settings;
-  UseSite(settings, site);
+  figures.listingRan = true;
+  ReachableSite reachable(kRoundTrip);
+  if (!reachable.Start()) return state.SkipWithError("the far site did not start");
+  const FarSite& site = reachable.site;
   TimedRows rows(0);
   std::vector<double> gaps;
   int page = 0;
@@ -223,11 +240,10 @@ BENCHMARK(BM_FarBareFetches)->Iterations(5)->Unit(benchmark::kMillisecond)->UseR
 
 // The collection control's workers from the start until the 120th row, with the real wait.
 void BM_FarFirstRows(benchmark::State& state) {
-  FarSite site(kRoundTrip);
-  AddSiteRoutes(site);
-  if (!site.Start()) return state.SkipWithError("the far site did not start");
-  vorlane::ScopedHttpSettings settings;
-  UseSite(settings, site);
+  figures.firstRowsRan = true;
+  ReachableSite reachable(kRoundTrip);
+  if (!reachable.Start()) return state.SkipWithError("the far site did not start");
+  const FarSite& site = reachable.site;
   const vorlane::HarvestSettings harvest{.listingBaseUrl = site.HttpUrl(kListingTarget)};
   // Each worker's pages: the wait, then the redirect, the listing and its advertisements, each
   // one round trip.
@@ -255,11 +271,10 @@ BENCHMARK(BM_FarFirstRows)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRea
 // CPU of the calling thread per https request, at no distance: WebRequest, then the bare
 // kept-alive fetch, in turns of 50 requests so that other load falls on both alike.
 void BM_HttpsRequestCpu(benchmark::State& state) {
-  FarSite site(0ms);
-  AddSiteRoutes(site);
-  if (!site.Start()) return state.SkipWithError("the far site did not start");
-  vorlane::ScopedHttpSettings settings;
-  UseSite(settings, site);
+  figures.cpuRan = true;
+  ReachableSite reachable(0ms);
+  if (!reachable.Start()) return state.SkipWithError("the far site did not start");
+  const FarSite& site = reachable.site;
   const vorlane::bench::BareCurlShare share(site.CaFile(), ResolveEntries(site));
   const std::string ad = site.HttpsUrl("/ad/1.html");
   constexpr int kTurn = 50;
@@ -299,18 +314,25 @@ void BM_Summary(benchmark::State& state) {
   const auto orNone = [](const std::optional<double>& value, const char* format) {
     return value ? Printed(format, *value) : std::string("no figure");
   };
-  ReportGoal(AtMost("BM_FarListingPages round trips per advertisement (median)", figures.programGap,
-                    "round trips", 1.1,
-                    "BM_FarBareFetches kept alive " + orNone(figures.bareGap, "%.2f round trips")));
-  ReportGoal(AtMost("BM_FarListingPages connections per request", figures.connectionsPerRequest,
-                    "connections", 0.05,
-                    "BM_FarBareFetches fresh " +
-                        orNone(figures.bareFreshConnectionsPerRequest, "%.2f connections")));
-  ReportGoal(AtMost("BM_FarFirstRows time to 120 rows", figures.firstRowsOverFloor,
-                    "times the schedule's floor", 1.15, figures.firstRowsDetail));
-  ReportGoal(RatioAtMost("BM_HttpsRequestCpu", figures.programCpuUs,
-                         "bare libcurl https request on a kept-alive connection", figures.bareCpuUs,
-                         "us thread CPU per request", 1.5));
+  if (figures.listingRan) {
+    ReportGoal(
+        AtMost("BM_FarListingPages round trips per advertisement (median)", figures.programGap,
+               "round trips", 1.1,
+               "BM_FarBareFetches kept alive " + orNone(figures.bareGap, "%.2f round trips")));
+    ReportGoal(AtMost("BM_FarListingPages connections per request", figures.connectionsPerRequest,
+                      "connections", 0.05,
+                      "BM_FarBareFetches fresh " +
+                          orNone(figures.bareFreshConnectionsPerRequest, "%.2f connections")));
+  }
+  if (figures.firstRowsRan) {
+    ReportGoal(AtMost("BM_FarFirstRows time to 120 rows", figures.firstRowsOverFloor,
+                      "times the schedule's floor", 1.15, figures.firstRowsDetail));
+  }
+  if (figures.cpuRan) {
+    ReportGoal(RatioAtMost("BM_HttpsRequestCpu", figures.programCpuUs,
+                           "bare libcurl https request on a kept-alive connection",
+                           figures.bareCpuUs, "us thread CPU per request", 1.5));
+  }
 }
 BENCHMARK(BM_Summary)->Iterations(1)->Repetitions(1);
 

@@ -3,8 +3,6 @@
 
 #include <netinet/in.h>
 #include <netinet/tcp.h>
-#include <poll.h>
-#include <sys/eventfd.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -164,36 +162,13 @@ using relay_parts::RelayedConnection;
 struct TestRelay::Impl {
   int targetPort = 0;
   Clock::duration roundTrip;
-  int listenFd = -1;
-  int wakeFd = -1;
-  int port = 0;
+  LoopbackListener listener;
   std::atomic<std::uint64_t> connectionCount{0};
   std::thread acceptThread;
   std::list<RelayedConnection> connections;  // the accept thread's alone while it runs
 
-  bool Bind() {
-    listenFd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    wakeFd = eventfd(0, EFD_CLOEXEC);
-    if (listenFd < 0 || wakeFd < 0) return false;
-    const int one = 1;
-    setsockopt(listenFd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
-    sockaddr_in address = LoopbackAddress(0);
-    socklen_t length = sizeof address;
-    if (bind(listenFd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-        listen(listenFd, 64) != 0 ||
-        getsockname(listenFd, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
-      return false;
-    }
-    port = ntohs(address.sin_port);
-    return true;
-  }
-
   void AcceptLoop() {
-    for (;;) {
-      pollfd fds[] = {{listenFd, POLLIN, 0}, {wakeFd, POLLIN, 0}};
-      if (poll(fds, 2, -1) < 0 || (fds[1].revents & POLLIN) != 0) break;
-      const int client = accept4(listenFd, nullptr, nullptr, SOCK_CLOEXEC);
-      if (client < 0) continue;
+    for (int client; (client = listener.Accept()) >= 0;) {
       const Clock::time_point accepted = Clock::now();
       connections.remove_if([](const RelayedConnection& c) { return c.Finished(); });
       const int server = relay_parts::ConnectToLoopback(targetPort);
@@ -221,24 +196,18 @@ TestRelay::~TestRelay() { Stop(); }
 bool TestRelay::Start(int targetPort) {
   if (impl_->acceptThread.joinable()) return true;
   impl_->targetPort = targetPort;
-  if (!impl_->Bind()) return false;
+  if (!impl_->listener.Open()) return false;
   impl_->acceptThread = std::thread([impl = impl_.get()] { impl->AcceptLoop(); });
   return true;
 }
 
 void TestRelay::Stop() {
-  if (impl_->wakeFd >= 0) {
-    const std::uint64_t one = 1;
-    [[maybe_unused]] const auto written = write(impl_->wakeFd, &one, sizeof one);
-  }
+  impl_->listener.Wake();
   if (impl_->acceptThread.joinable()) impl_->acceptThread.join();
-  for (int* fd : {&impl_->listenFd, &impl_->wakeFd}) {
-    if (*fd >= 0) close(*fd);
-    *fd = -1;
-  }
+  impl_->listener.Close();
 }
 
-int TestRelay::Port() const { return impl_->port; }
+int TestRelay::Port() const { return impl_->listener.Port(); }
 
 std::uint64_t TestRelay::ConnectionCount() const { return impl_->connectionCount; }
 
