@@ -12,8 +12,10 @@
 //   pages; the time until the 120th row, over the schedule's floor (each worker's wait per listing
 //   page plus one round trip per fetch; goal: at most 1.15 times).
 // - BM_HttpsRequestCpu: the calling thread's CPU per https request of WebRequest, at no distance
-//   (goal: at most 1.5 times), beside a bare libcurl https request on a kept-alive connection.
+//   (goal: at most 1.5 times), beside a bare libcurl https request on a kept-alive connection,
+//   each the median of turns taken in alternation.
 #include <benchmark/benchmark.h>
+#include <sched.h>
 
 #include <algorithm>
 #include <chrono>
@@ -268,42 +270,62 @@ void BM_FarFirstRows(benchmark::State& state) {
 }
 BENCHMARK(BM_FarFirstRows)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// Keeps the calling thread, and the threads it starts, on the processor it runs on, for as long
+// as it lives.
+class OneProcessor {
+ public:
+  OneProcessor() {
+    sched_getaffinity(0, sizeof found_, &found_);
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    CPU_SET(sched_getcpu(), &one);
+    sched_setaffinity(0, sizeof one, &one);
+  }
+  ~OneProcessor() { sched_setaffinity(0, sizeof found_, &found_); }
+  OneProcessor(const OneProcessor&) = delete;
+  OneProcessor& operator=(const OneProcessor&) = delete;
+
+ private:
+  cpu_set_t found_;
+};
+
 // CPU of the calling thread per https request, at no distance: WebRequest, then the bare
-// kept-alive fetch, in turns of 50 requests so that other load falls on both alike.
+// kept-alive fetch, in short turns of 5 requests so that other load falls on both alike; each
+// side's figure is the median of its turns, so that a burst of load on the machine moves neither.
 void BM_HttpsRequestCpu(benchmark::State& state) {
   figures.cpuRan = true;
+  // The site's threads and this one share one processor: whether the server answered from the
+  // other processor changed either side's CPU per request by half from one run to the next.
+  const OneProcessor pinned;
   ReachableSite reachable(0ms);
   if (!reachable.Start()) return state.SkipWithError("the far site did not start");
   const FarSite& site = reachable.site;
   const vorlane::bench::BareCurlShare share(site.CaFile(), ResolveEntries(site));
   const std::string ad = site.HttpsUrl("/ad/1.html");
-  constexpr int kTurn = 50;
-  vorlane::WebRequest(ad);  // the connections are made before the count starts
-  vorlane::bench::BareCurlFetch(ad, share, vorlane::bench::BareConnection::kKeptAlive);
-  double programSeconds = 0;
-  double bareSeconds = 0;
-  long requests = 0;
-  bool right = true;
+  const auto bareFetch = [&] {
+    return vorlane::bench::BareCurlFetch(ad, share, vorlane::bench::BareConnection::kKeptAlive);
+  };
+  constexpr int kTurn = 5;
+  // The connections are made before the count starts.
+  bool right = !vorlane::WebRequest(ad).empty() && !bareFetch().empty();
+  std::vector<double> programTurns;
+  std::vector<double> bareTurns;
   for (auto _ : state) {
     double start = vorlane::bench::ThreadCpuSeconds();
-    for (int i = 0; i < kTurn; ++i) right = right && !vorlane::WebRequest(ad).empty();
-    programSeconds += vorlane::bench::ThreadCpuSeconds() - start;
+    for (int i = 0; i < kTurn; ++i) right = !vorlane::WebRequest(ad).empty() && right;
+    programTurns.push_back((vorlane::bench::ThreadCpuSeconds() - start) / kTurn * 1e6);
     start = vorlane::bench::ThreadCpuSeconds();
-    for (int i = 0; i < kTurn; ++i) {
-      right = right &&
-              !vorlane::bench::BareCurlFetch(ad, share, vorlane::bench::BareConnection::kKeptAlive)
-                   .empty();
-    }
-    bareSeconds += vorlane::bench::ThreadCpuSeconds() - start;
-    requests += kTurn;
+    for (int i = 0; i < kTurn; ++i) right = !bareFetch().empty() && right;
+    bareTurns.push_back((vorlane::bench::ThreadCpuSeconds() - start) / kTurn * 1e6);
   }
   if (!right) return state.SkipWithError("pages not fetched");
-  figures.programCpuUs = programSeconds / double(requests) * 1e6;
-  figures.bareCpuUs = bareSeconds / double(requests) * 1e6;
-  state.counters["program_us"] = *figures.programCpuUs;
-  state.counters["bare_kept_alive_us"] = *figures.bareCpuUs;
+  figures.programCpuUs = Median(programTurns);
+  figures.bareCpuUs = Median(bareTurns);
+  state.counters["program_us"] = figures.programCpuUs.value_or(0);
+  state.counters["bare_kept_alive_us"] = figures.bareCpuUs.value_or(0);
+  state.counters["connections"] = double(site.ConnectionCount());
 }
-BENCHMARK(BM_HttpsRequestCpu)->Iterations(20)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HttpsRequestCpu)->Iterations(200)->Unit(benchmark::kMillisecond);
 
 // Runs last: the goals, each beside its baseline.
 void BM_Summary(benchmark::State& state) {
