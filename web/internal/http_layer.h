@@ -20,8 +20,8 @@
 // own options, header block, cookie mode and buffers; beneath the handles each thread keeps the
 // connections its requests leave open, and the process reads the certificate store once and
 // shares TLS sessions (connection_reuse.h); only http and https are ever fetched; certificates
-// and host names are checked against the system's store; at most 10 redirects; a stalled server is given up
-// after the time-outs of http_settings.h; a body is cut at the cap of http_settings.h;
+// and host names are checked against the system's store; at most 10 redirects; a stalled server is
+// given up after the time-outs of http_settings.h; a body is cut at the cap of http_settings.h;
 // AbortAllTransfers ends every transfer at once. Requests of any number of threads run side by
 // side.
 namespace vorlane {
