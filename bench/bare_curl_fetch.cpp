@@ -26,11 +26,20 @@ BareCurlShare::BareCurlShare() : share_(curl_share_init()) {
   curl_share_setopt(share_, CURLSHOPT_UNLOCKFUNC, &BareCurlShare::Unlock);
   curl_share_setopt(share_, CURLSHOPT_USERDATA, this);
   curl_share_setopt(share_, CURLSHOPT_SHARE, CURL_LOCK_DATA_DNS);
-  curl_share_setopt(share_, CURLSHOPT_SHARE, CURL_LOCK_DATA_COOKIE);
+  curl_share_setopt(share_, CURLSHOPT_SHARE, CURL_LOCK_DATA_SSL_SESSION);
+}
+
+BareCurlShare::BareCurlShare(std::string caFile, const std::vector<std::string>& resolveEntries)
+    : BareCurlShare() {
+  caFile_ = std::move(caFile);
+  for (const std::string& entry : resolveEntries) {
+    if (curl_slist* grown = curl_slist_append(resolve_, entry.c_str())) resolve_ = grown;
+  }
 }
 
 BareCurlShare::~BareCurlShare() {
   if (share_ != nullptr) curl_share_cleanup(share_);
+  curl_slist_free_all(resolve_);
 }
 
 void BareCurlShare::Lock(CURL*, curl_lock_data data, curl_lock_access, void* self) {
@@ -44,9 +53,15 @@ void BareCurlShare::Unlock(CURL*, curl_lock_data data, void* self) {
   }
 }
 
-std::string BareCurlFetch(const std::string& url, const BareCurlShare& share) {
-  const CurlEasy easy(curl_easy_init());
+std::string BareCurlFetch(const std::string& url, const BareCurlShare& share,
+                          BareConnection connection) {
+  const bool fresh = connection == BareConnection::kFresh;
+  thread_local CurlEasy keptAlive;
+  if (!fresh && !keptAlive) keptAlive.reset(curl_easy_init());
+  CurlEasy freshEasy(fresh ? curl_easy_init() : nullptr);
+  const CurlEasy& easy = fresh ? freshEasy : keptAlive;
   if (!easy) return {};
+  if (!fresh) curl_easy_reset(easy.get());
   CurlList headers;
   const std::vector<std::string> lines = {"Accept: */*", "Referer: " + url,
                                           "Accept-Language: zh-cn",
@@ -59,8 +74,10 @@ std::string BareCurlFetch(const std::string& url, const BareCurlShare& share) {
   curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
   curl_easy_setopt(e, CURLOPT_HTTP_VERSION, CURL_HTTP_VERSION_1_1);
   curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
-  curl_easy_setopt(e, CURLOPT_FRESH_CONNECT, 1L);
-  curl_easy_setopt(e, CURLOPT_FORBID_REUSE, 1L);
+  curl_easy_setopt(e, CURLOPT_FRESH_CONNECT, fresh ? 1L : 0L);
+  curl_easy_setopt(e, CURLOPT_FORBID_REUSE, fresh ? 1L : 0L);
+  if (!share.CaFile().empty()) curl_easy_setopt(e, CURLOPT_CAINFO, share.CaFile().c_str());
+  if (share.ResolveList() != nullptr) curl_easy_setopt(e, CURLOPT_RESOLVE, share.ResolveList());
   curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, 60000L);
   curl_easy_setopt(e, CURLOPT_LOW_SPEED_LIMIT, 1L);
   curl_easy_setopt(e, CURLOPT_LOW_SPEED_TIME, 30L);
@@ -74,7 +91,10 @@ std::string BareCurlFetch(const std::string& url, const BareCurlShare& share) {
   curl_easy_setopt(e, CURLOPT_WRITEDATA, &body);
   curl_easy_setopt(e, CURLOPT_XFERINFOFUNCTION, &KeepGoing);
   curl_easy_setopt(e, CURLOPT_NOPROGRESS, 0L);
-  return curl_easy_perform(e) == CURLE_OK ? body : std::string();
+  const bool fetched = curl_easy_perform(e) == CURLE_OK;
+  // A kept handle outlives the share it ran on: it must not reach the share when it goes.
+  curl_easy_setopt(e, CURLOPT_SHARE, nullptr);
+  return fetched ? body : std::string();
 }
 
 }  // namespace vorlane::bench

@@ -4,7 +4,9 @@
 // process so that the process's CPU time leaves the server out) and handing their rows to the
 // window's list, with no wait between listing pages.
 // - CPU per row of the whole process, beside the bare libcurl fetch of the same pages with the
-//   same transfer settings on three threads, beside those bare fetches each handing a row to a
+//   same transfer settings on three threads (goal: at most 1.25 times), beside the same bare
+//   fetches on connections kept alive as the workers' are (goal: at most 2.0 times), beside those
+//   bare fetches each handing a row to a
 //   plain deque on another thread and waiting until it is there (the least a synchronous
 //   hand-over adds), and beside the same workers handing their rows to nothing (what the window
 //   adds).
@@ -94,6 +96,7 @@ struct Lateness {
 
 Kept<Usage> programPerRow;
 Kept<Usage> barePerRow;
+Kept<Usage> bareKeptAlivePerRow;
 Kept<Usage> bareHandOverPerRow;
 Kept<Usage> workersAlonePerRow;
 Kept<Usage> giantPerRow;
@@ -206,22 +209,34 @@ void BM_ProgramRows(benchmark::State& state) {
 }
 BENCHMARK(BM_ProgramRows)->Unit(benchmark::kMillisecond)->MinTime(5.0)->UseRealTime();
 
-// Baseline: each of three threads fetches a listing page and its 1,000 advertisements, at the
-// workers' priority.
-void BM_BareFetchRows(benchmark::State& state) {
+// Each of three threads fetches a listing page and its 1,000 advertisements, at the workers'
+// priority, on `connection`s.
+void BareFetchRows(benchmark::State& state, vorlane::bench::BareConnection connection,
+                   Kept<Usage>& kept) {
   const vorlane::bench::BareCurlShare share;
   long fetched = 0;
   Usage used;
   for (auto _ : state) {
     const Usage start = Usage::Now();
-    fetched += vorlane::bench::BareFetchRound(site.Origin(), share, kWorkers);
+    fetched += vorlane::bench::BareFetchRound(site.Origin(), share, kWorkers, {}, connection);
     used.AddSince(start);
   }
   const bool right = fetched == long(state.iterations()) * kWorkers * (kSiteLinks + 1);
   if (!right) state.SkipWithError("pages not fetched");
-  ReportPerRow(state, used, double(state.iterations()) * kWorkers * kSiteLinks, right, barePerRow);
+  ReportPerRow(state, used, double(state.iterations()) * kWorkers * kSiteLinks, right, kept);
+}
+
+// Baseline: a fresh connection for every page.
+void BM_BareFetchRows(benchmark::State& state) {
+  BareFetchRows(state, vorlane::bench::BareConnection::kFresh, barePerRow);
 }
 BENCHMARK(BM_BareFetchRows)->Unit(benchmark::kMillisecond)->MinTime(5.0)->UseRealTime();
+
+// Baseline: each thread's connection kept alive from page to page, as the workers' are.
+void BM_BareKeptAliveFetchRows(benchmark::State& state) {
+  BareFetchRows(state, vorlane::bench::BareConnection::kKeptAlive, bareKeptAlivePerRow);
+}
+BENCHMARK(BM_BareKeptAliveFetchRows)->Unit(benchmark::kMillisecond)->MinTime(5.0)->UseRealTime();
 
 // Baseline: the same bare fetches, each advertisement followed by a row handed to the
 // benchmark's thread, which puts it at the top of a deque while the fetching thread waits.
@@ -376,6 +391,9 @@ void ReportGoals() {
     ReportGoal(RatioAtMost("BM_ProgramRows", us(programPerRow, &Usage::processCpu),
                            "BM_BareFetchRows", us(barePerRow, &Usage::processCpu),
                            "us process CPU per row", 1.25));
+    ReportGoal(RatioAtMost("BM_ProgramRows", us(programPerRow, &Usage::processCpu),
+                           "BM_BareKeptAliveFetchRows", us(bareKeptAlivePerRow, &Usage::processCpu),
+                           "us process CPU per row", 2.0));
   }
   if (workersAlonePerRow.ran) {
     ReportGoal(RatioAtMost("BM_WorkersWithoutWindowRows",
@@ -405,12 +423,14 @@ void BM_Summary(benchmark::State& state) {
   const auto ratio = [](double part, double whole) { return whole > 0 ? part / whole : 0.0; };
   const Usage program = programPerRow.Or0();
   const Usage bare = barePerRow.Or0();
+  const Usage bareKeptAlive = bareKeptAlivePerRow.Or0();
   const Usage bareHandOver = bareHandOverPerRow.Or0();
   const Usage workersAlone = workersAlonePerRow.Or0();
   const Lateness busy = busyLateness.Or0();
   const Lateness idle = idleLateness.Or0();
   std::printf(
       "Process CPU per row: program %.1f us, bare fetch %.1f us, ratio %.2f; "
+      "bare kept-alive fetch %.1f us, ratio %.2f; "
       "bare fetch with a synchronous hand-over %.1f us, %.2f of bare fetch, program over it %.2f; "
       "workers without a window %.1f us, ratio %.2f\n"
       "Window-thread CPU per row: 200,000-character names %.1f us, short names %.1f us; "
@@ -418,6 +438,7 @@ void BM_Summary(benchmark::State& state) {
       "Window event lateness p50/p99/max: rows arriving %.2f/%.2f/%.2f ms, idle "
       "%.2f/%.2f/%.2f ms\n",
       program.processCpu * 1e6, bare.processCpu * 1e6, ratio(program.processCpu, bare.processCpu),
+      bareKeptAlive.processCpu * 1e6, ratio(program.processCpu, bareKeptAlive.processCpu),
       bareHandOver.processCpu * 1e6, ratio(bareHandOver.processCpu, bare.processCpu),
       ratio(program.processCpu, bareHandOver.processCpu), workersAlone.processCpu * 1e6,
       ratio(workersAlone.processCpu, bare.processCpu), giantPerRow.Or0().windowCpu * 1e6,

@@ -55,15 +55,16 @@ void AddProgramSiteRoutes(test::TestHttpServer& server) {
 }
 
 long BareFetchRound(const std::string& origin, const BareCurlShare& share, int threads,
-                    const std::function<void()>& afterAdvertisement) {
+                    const std::function<void()>& afterAdvertisement, BareConnection connection) {
   std::atomic<long> fetched{0};
   std::vector<std::thread> fetchers;
   for (int thread = 0; thread < threads; ++thread) {
     fetchers.emplace_back([&] {
       RunBelowNormalPriority();
-      long pages = !BareCurlFetch(origin + "/list?page=0", share).empty();
+      long pages = !BareCurlFetch(origin + "/list?page=0", share, connection).empty();
       for (int id = 0; id < kSiteLinks; ++id) {
-        pages += !BareCurlFetch(origin + "/ad/" + std::to_string(id) + ".html?", share).empty();
+        const std::string ad = origin + "/ad/" + std::to_string(id) + ".html?";
+        pages += !BareCurlFetch(ad, share, connection).empty();
         if (afterAdvertisement) afterAdvertisement();
       }
       fetched += pages;

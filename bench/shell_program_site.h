@@ -23,6 +23,7 @@ void AddProgramSiteRoutes(test::TestHttpServer& server);
 // pages fetched, of threads * (kSiteLinks + 1). `afterAdvertisement`, when given, runs on the
 // fetching thread after each advertisement, where a worker hands over its row.
 long BareFetchRound(const std::string& origin, const BareCurlShare& share, int threads,
-                    const std::function<void()>& afterAdvertisement = {});
+                    const std::function<void()>& afterAdvertisement = {},
+                    BareConnection connection = BareConnection::kFresh);
 
 }  // namespace vorlane::bench

@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: MIT
 // FetchText of a 60 KB page from a server on 127.0.0.1, in requests per second on one thread and
 // on three, beside a bare libcurl loop that makes a new easy handle and a new connection for
-// every request too (goal: FetchText within 1.2 times the bare loop's time per request). Then a
+// every request (goal: FetchText within 1.2 times the bare loop's time per request; FetchText
+// keeps its thread's connection, so it only gains on the loop; web_far_bench holds it to a bare
+// kept-alive fetch). Then a
 // host given by name beside the numeric one (goal: within 1.2 times), and the same for the bare
 // loop, which resolves the name afresh for every request.
 //

@@ -2,10 +2,13 @@
 #include "testsupport/loopback_port.h"
 
 #include <arpa/inet.h>
+#include <poll.h>
+#include <sys/eventfd.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <cstdint>
+#include <initializer_list>
 
 namespace vorlane::test {
 
@@ -29,6 +32,43 @@ int FreeLoopbackPort() {
   }
   close(fd);
   return port;
+}
+
+bool LoopbackListener::Open() {
+  listenFd_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  wakeFd_ = eventfd(0, EFD_CLOEXEC);
+  if (listenFd_ < 0 || wakeFd_ < 0) return false;
+  sockaddr_in address = LoopbackAddress(0);
+  socklen_t length = sizeof address;
+  if (bind(listenFd_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+      listen(listenFd_, 64) != 0 ||
+      getsockname(listenFd_, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+    return false;
+  }
+  port_ = ntohs(address.sin_port);
+  return true;
+}
+
+int LoopbackListener::Accept() {
+  for (;;) {
+    pollfd fds[] = {{listenFd_, POLLIN, 0}, {wakeFd_, POLLIN, 0}};
+    if (poll(fds, 2, -1) < 0 || (fds[1].revents & POLLIN) != 0) return -1;
+    const int fd = accept4(listenFd_, nullptr, nullptr, SOCK_CLOEXEC);
+    if (fd >= 0) return fd;
+  }
+}
+
+void LoopbackListener::Wake() {
+  if (wakeFd_ < 0) return;
+  const std::uint64_t one = 1;
+  [[maybe_unused]] const auto written = write(wakeFd_, &one, sizeof one);
+}
+
+void LoopbackListener::Close() {
+  for (int* fd : {&listenFd_, &wakeFd_}) {
+    if (*fd >= 0) close(*fd);
+    *fd = -1;
+  }
 }
 
 }  // namespace vorlane::test

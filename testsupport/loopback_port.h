@@ -12,4 +12,26 @@ sockaddr_in LoopbackAddress(int port);
 // listens there until someone binds it again (0 when none could be had).
 int FreeLoopbackPort();
 
+// A socket listening on a port of 127.0.0.1 that the system picks, whose accepting thread can be
+// woken from another thread to end.
+class LoopbackListener {
+ public:
+  LoopbackListener() = default;
+  ~LoopbackListener() { Close(); }
+  LoopbackListener(const LoopbackListener&) = delete;
+  LoopbackListener& operator=(const LoopbackListener&) = delete;
+
+  bool Open();  // false when no port can be bound
+  int Port() const { return port_; }
+  // The next connection, or -1 once Wake was called (or on failure).
+  int Accept();
+  void Wake();  // from any thread: Accept returns -1 from now on
+  void Close();
+
+ private:
+  int listenFd_ = -1;
+  int wakeFd_ = -1;
+  int port_ = 0;
+};
+
 }  // namespace vorlane::test

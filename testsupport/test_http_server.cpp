@@ -225,6 +225,7 @@ struct TestHttpServer::Impl {
   std::vector<ReceivedRequest> requests;
   std::list<Worker> workers;
   std::uint64_t connectionCount = 0;
+  std::uint64_t resumedSessionCount = 0;
 };
 
 bool TestHttpServer::Impl::Bind() {
@@ -303,6 +304,10 @@ void TestHttpServer::Impl::Record(const ReceivedRequest& request) {
 
 void TestHttpServer::Impl::Serve(ServerConnection& connection, std::uint64_t serial) {
   if (!connection.Handshake()) return;
+  if (connection.ResumedSession()) {
+    std::lock_guard lock(mutex);
+    ++resumedSessionCount;
+  }
   RequestReader reader(connection);
   while (!stop.Raised()) {
     auto request = reader.Next();
@@ -429,6 +434,11 @@ void TestHttpServer::ClearRequests() {
 std::uint64_t TestHttpServer::ConnectionCount() const {
   std::lock_guard lock(impl_->mutex);
   return impl_->connectionCount;
+}
+
+std::uint64_t TestHttpServer::ResumedSessionCount() const {
+  std::lock_guard lock(impl_->mutex);
+  return impl_->resumedSessionCount;
 }
 
 }  // namespace vorlane::test

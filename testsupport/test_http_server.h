@@ -72,6 +72,8 @@ class TestHttpServer {
   bool WaitForRequests(std::size_t count, std::chrono::milliseconds timeout) const;
   void ClearRequests();
   std::uint64_t ConnectionCount() const;  // connections accepted so far
+  // TLS connections whose handshake resumed the session of an earlier one.
+  std::uint64_t ResumedSessionCount() const;
 
  private:
   struct Impl;

@@ -68,6 +68,10 @@ bool ServerConnection::Handshake() {
   return SSL_accept(ssl_) == 1;
 }
 
+bool ServerConnection::ResumedSession() const {
+  return ssl_ != nullptr && SSL_session_reused(ssl_) == 1;
+}
+
 std::size_t ServerConnection::Receive(char* buffer, std::size_t size) {
   if (fd_ < 0) return 0;
   if (ssl_ != nullptr) {

@@ -38,7 +38,8 @@ class ServerConnection final : public RawConnection {
   ServerConnection(const ServerConnection&) = delete;
   ServerConnection& operator=(const ServerConnection&) = delete;
 
-  bool Handshake();  // the TLS handshake; true at once for plain connections
+  bool Handshake();             // the TLS handshake; true at once for plain connections
+  bool ResumedSession() const;  // the handshake resumed a TLS session of an earlier one
   // Up to `size` bytes into `buffer`; 0 at the end of the stream or on an error.
   std::size_t Receive(char* buffer, std::size_t size);
   bool Send(std::string_view bytes) override;

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <fstream>
+#include <string>
 
 #include "testsupport/openssl_owners.h"
 
@@ -37,7 +38,7 @@ bool SetRandomSerial(X509* certificate) {
   return ASN1_INTEGER_set_uint64(X509_get_serialNumber(certificate), serial) == 1;
 }
 
-bool FillCertificate(X509* certificate, EVP_PKEY* key) {
+bool FillCertificate(X509* certificate, EVP_PKEY* key, std::string_view hostName) {
   if (X509_set_version(certificate, 2) != 1 || !SetRandomSerial(certificate)) return false;
   X509_gmtime_adj(X509_getm_notBefore(certificate), -3600);
   X509_gmtime_adj(X509_getm_notAfter(certificate), 24 * 3600);
@@ -48,10 +49,12 @@ bool FillCertificate(X509* certificate, EVP_PKEY* key) {
     return false;
   }
   if (X509_set_issuer_name(certificate, name) != 1) return false;
+  std::string alternativeNames = "IP:127.0.0.1,DNS:localhost";
+  if (!hostName.empty()) alternativeNames += ",DNS:" + std::string(hostName);
   return AddExtension(certificate, NID_basic_constraints, "critical,CA:TRUE") &&
          AddExtension(certificate, NID_key_usage, "critical,digitalSignature,keyCertSign") &&
          AddExtension(certificate, NID_subject_key_identifier, "hash") &&
-         AddExtension(certificate, NID_subject_alt_name, "IP:127.0.0.1,DNS:localhost") &&
+         AddExtension(certificate, NID_subject_alt_name, alternativeNames.c_str()) &&
          X509_sign(certificate, key, EVP_sha256()) > 0;
 }
 
@@ -63,10 +66,10 @@ std::string BioText(BIO* bio) {
 
 }  // namespace
 
-TlsIdentity MakeSelfSignedIdentity() {
+TlsIdentity MakeSelfSignedIdentity(std::string_view hostName) {
   KeyOwner key(EVP_EC_gen("P-256"));
   CertificateOwner certificate(X509_new());
-  if (!key || !certificate || !FillCertificate(certificate.get(), key.get())) return {};
+  if (!key || !certificate || !FillCertificate(certificate.get(), key.get(), hostName)) return {};
   BioOwner certificateBio(BIO_new(BIO_s_mem()));
   BioOwner keyBio(BIO_new(BIO_s_mem()));
   if (!certificateBio || !keyBio ||

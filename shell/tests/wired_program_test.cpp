@@ -35,6 +35,7 @@
 #include "testsupport/listing_pages.h"
 #include "testsupport/temporary_folder.h"
 #include "testsupport/test_http_routes.h"
+#include "testsupport/test_silent_listener.h"
 #include "testsupport/xlrd_reader.h"
 #include "tools/minified_pages/minified_pages.h"
 
@@ -466,7 +467,9 @@ void WiredProgramTest::closingEndsTheProcessWithinASecond_data() {
   QTest::newRow("a fetch hangs on a silent server") << "silent" << false;
   QTest::newRow("a worker is deep in a long search") << "endless search" << false;
   QTest::newRow("the workers are paused") << "sellers" << true;
-  QTest::newRow("the workers are in their wait") << "sellers" << false;
+  QTest::newRow("the workers wait with their connections kept") << "sellers" << false;
+  QTest::newRow("a fetch hangs on a kept connection") << "kept then silent" << false;
+  QTest::newRow("a TLS handshake hangs") << "silent tls" << false;
 }
 
 // Run as its own process, since the end of the process is what is checked: Esc while the
@@ -484,19 +487,35 @@ void WiredProgramTest::closingEndsTheProcessWithinASecond() {
   } else {
     ServeSellers(site.Server());
   }
+  // The advertisements go unanswered on the connections their listings left open.
+  if (listings == "kept then silent") {
+    site.Server().RawRoutePrefix("/ad/", vorlane::test::routes::Stalled());
+  }
   QVERIFY(site.Server().Start());
+  // Connections that take a TLS handshake and never answer it.
+  vorlane::test::TestSilentListener silentTls;
+  QVERIFY(silentTls.Start());
+  const std::string listingUrl = listings == "silent tls"
+                                     ? "https://127.0.0.1:" + std::to_string(silentTls.Port()) +
+                                           std::string(vorlane::test::kListingTarget)
+                                     : site.Server().Url(vorlane::test::kListingTarget);
   vorlane::test::TemporaryFolder runDirectory("vorlane-wired-end");
-  ChildProgram program(
-      {WIRED_PROGRAM_CHILD, site.Server().Url(vorlane::test::kListingTarget), runDirectory.Path()});
+  ChildProgram program({WIRED_PROGRAM_CHILD, listingUrl, runDirectory.Path()});
   QVERIFY(program.Started());
 
   QVERIFY(program.Send(kStart));
-  QVERIFY2(site.WaitForListingRequests(3, 15s), "the workers never asked for a listing page");
+  const bool asked = listings == "silent tls" ? silentTls.WaitForConnections(3, 15s)
+                                              : site.WaitForListingRequests(3, 15s);
+  QVERIFY2(asked, "the workers never asked for a listing page");
   if (pauseFirst) QVERIFY(program.Send(kPause));
   // Long enough for each worker to be in its fetch, past the transfer and in the search, or
   // through its few advertisements and back in its wait.
   std::this_thread::sleep_for(800ms);
   QVERIFY2(!program.WaitForEnd(0ms), "the program ended before it was closed");
+  if (listings == "sellers" || listings == "kept then silent") {
+    // Each worker's requests after its first went over the connection it left open.
+    QVERIFY(site.Server().RequestCount() > site.Server().ConnectionCount());
+  }
 
   QVERIFY(program.Send("Escape"));
   const auto closed = Clock::now();

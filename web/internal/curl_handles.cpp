@@ -1,17 +1,15 @@
 // SPDX-License-Identifier: MIT
 #include "web/internal/curl_handles.h"
 
-#include "web/http_lifecycle.h"
-
 namespace vorlane {
 
-CurlShare::CurlShare(bool shareCookies) : share_(curl_share_init()) {
+CurlShare::CurlShare() : share_(curl_share_init()) {
   if (share_ == nullptr) return;
   curl_share_setopt(share_, CURLSHOPT_LOCKFUNC, &CurlShare::Lock);
   curl_share_setopt(share_, CURLSHOPT_UNLOCKFUNC, &CurlShare::Unlock);
   curl_share_setopt(share_, CURLSHOPT_USERDATA, this);
   curl_share_setopt(share_, CURLSHOPT_SHARE, CURL_LOCK_DATA_DNS);
-  if (shareCookies) curl_share_setopt(share_, CURLSHOPT_SHARE, CURL_LOCK_DATA_COOKIE);
+  curl_share_setopt(share_, CURLSHOPT_SHARE, CURL_LOCK_DATA_SSL_SESSION);
 }
 
 CurlShare::~CurlShare() {
@@ -24,18 +22,6 @@ void CurlShare::Lock(CURL*, curl_lock_data data, curl_lock_access, void* self) {
 
 void CurlShare::Unlock(CURL*, curl_lock_data data, void* self) {
   if (data >= 0 && data < CURL_LOCK_DATA_LAST) static_cast<CurlShare*>(self)->locks_[data].unlock();
-}
-
-// Both shares live until the process ends and are never destroyed: a worker may still be
-// finishing a request while static objects are torn down at exit.
-CurlShare& AutomaticCookieShare() {
-  static CurlShare* const share = (HttpGlobalInit(), new CurlShare(true));
-  return *share;
-}
-
-CurlShare& NameCacheShare() {
-  static CurlShare* const share = (HttpGlobalInit(), new CurlShare(false));
-  return *share;
 }
 
 }  // namespace vorlane

@@ -63,12 +63,13 @@ inline bool AppendCurlLine(CurlList& list, const char* line) {
   return true;
 }
 
-// A libcurl share whose data several threads use at once, each kind under its own mutex. The
-// name cache is always shared: a named host is resolved once, while every request still opens
-// its own connection.
+// A libcurl share that the transfers of every thread use at once, each kind of data under its own
+// mutex. It holds only what libcurl supports sharing between concurrent threads: the name cache
+// and TLS sessions (so that a new connection resumes a session another thread began). Connections
+// and cookies stay per thread and per transfer (connection_reuse.h, automatic_cookie_store.h).
 class CurlShare {
  public:
-  explicit CurlShare(bool shareCookies);
+  CurlShare();
   ~CurlShare();
   CurlShare(const CurlShare&) = delete;
   CurlShare& operator=(const CurlShare&) = delete;
@@ -82,12 +83,5 @@ class CurlShare {
   std::array<std::mutex, CURL_LOCK_DATA_LAST> locks_;
   CURLSH* share_;
 };
-
-// The process's automatic cookie store (and a name cache), for requests that leave cookies to
-// the HTTP layer.
-CurlShare& AutomaticCookieShare();
-
-// A name cache alone, for requests that manage cookies themselves.
-CurlShare& NameCacheShare();
 
 }  // namespace vorlane

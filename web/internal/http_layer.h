@@ -16,10 +16,12 @@
 // Closing is destroying; a request, connection or session keeps what it needs of the one it was
 // made from, so they may be closed in any order.
 //
-// Inside: every request (and every redirect it follows) gets a new libcurl easy handle and a new
-// connection, closed when the exchange ends; only http and https are ever fetched; certificates
-// are checked against the system's store; at most 10 redirects; a stalled server is given up
-// after the time-outs of http_settings.h; a body is cut at the cap of http_settings.h;
+// Inside: every request (and every redirect it follows) gets a new libcurl easy handle with its
+// own options, header block, cookie mode and buffers; beneath the handles each thread keeps the
+// connections its requests leave open, and the process reads the certificate store once and
+// shares TLS sessions (connection_reuse.h); only http and https are ever fetched; certificates
+// and host names are checked against the system's store; at most 10 redirects; a stalled server is
+// given up after the time-outs of http_settings.h; a body is cut at the cap of http_settings.h;
 // AbortAllTransfers ends every transfer at once. Requests of any number of threads run side by
 // side.
 namespace vorlane {

@@ -44,6 +44,11 @@ void ScopedHttpSettings::TrustCaFile(const std::string& pemFile) {
   currentSettings.extraCaFile = pemFile;
 }
 
+void ScopedHttpSettings::Resolve(const std::string& host, int port, const std::string& address) {
+  std::lock_guard lock(settingsMutex);
+  currentSettings.resolveEntries.push_back(host + ':' + std::to_string(port) + ':' + address);
+}
+
 namespace {
 
 // "host:port", also when written "http://host:port".

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "common/text_types.h"
 
@@ -39,6 +40,9 @@ struct HttpSettings {
   std::chrono::seconds stallTimeout = kHttpStallTimeout;
   std::size_t maxBodyBytes = kHttpMaxBodyBytes;
   std::string extraCaFile;  // empty: the system's store only
+  // libcurl's "host:port:address" entries, so that a test site at a host name resolves without
+  // any system file; the program has none, so it never resolves a test's names.
+  std::vector<std::string> resolveEntries;
 };
 
 HttpSettings CurrentHttpSettings();
@@ -64,6 +68,9 @@ class ScopedHttpSettings {
   // Trusts the certificates in this PEM file for https (a self-signed test server); the empty
   // path goes back to the system's store alone.
   void TrustCaFile(const std::string& pemFile);
+
+  // Makes `host` at `port` resolve to `address` (a test site at a host name).
+  void Resolve(const std::string& host, int port, const std::string& address);
 
  private:
   HttpSettings found_;

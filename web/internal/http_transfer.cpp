@@ -9,6 +9,8 @@
 
 #include "web/http_lifecycle.h"
 #include "web/internal/abortable_transfer.h"
+#include "web/internal/automatic_cookie_store.h"
+#include "web/internal/connection_reuse.h"
 #include "web/internal/curl_handles.h"
 #include "web/internal/http_redirect.h"
 
@@ -64,6 +66,27 @@ class Options {
   CURLcode code_ = CURLE_OK;
 };
 
+CurlList MakeList(const std::vector<std::string>& lines) {
+  CurlList list;
+  for (const auto& line : lines) {
+    if (!AppendCurlLine(list, line.c_str())) return {};
+  }
+  return list;
+}
+
+// The lists a transfer points libcurl at; they must live until it ends.
+struct HopLists {
+  HopLists(const HttpHop& hop, const HttpSettings& settings)
+      : headers(MakeList(hop.headerLines)), resolve(MakeList(settings.resolveEntries)) {}
+
+  bool Made(const HttpHop& hop, const HttpSettings& settings) const {
+    return (headers || hop.headerLines.empty()) && (resolve || settings.resolveEntries.empty());
+  }
+
+  CurlList headers;
+  CurlList resolve;
+};
+
 void SetMethod(Options& options, const HttpHop& hop, HttpResponse& response) {
   const bool withBody = hop.body != nullptr && (hop.verb == "POST" || !hop.body->empty());
   if (!withBody) {
@@ -81,7 +104,10 @@ void SetMethod(Options& options, const HttpHop& hop, HttpResponse& response) {
 }
 
 CURLcode Configure(CURL* easy, const HttpHop& hop, const HttpSettings& settings,
-                   curl_slist* headers, HttpResponse& response, BodySink& sink) {
+                   const SharedTransferState& shared, const HopLists& lists, HttpResponse& response,
+                   BodySink& sink) {
+  curl_slist* const headers = lists.headers.get();
+  const CurlList& resolve = lists.resolve;
   Options options(easy);
   options.Set(CURLOPT_URL, hop.url.c_str())
       .Set(CURLOPT_PROTOCOLS_STR, "http,https")
@@ -90,8 +116,7 @@ CURLcode Configure(CURL* easy, const HttpHop& hop, const HttpSettings& settings,
       .Set(CURLOPT_HTTP_VERSION,
            static_cast<long>(hop.http10 ? CURL_HTTP_VERSION_1_0 : CURL_HTTP_VERSION_1_1))
       .Set(CURLOPT_NOSIGNAL, 1L)
-      .Set(CURLOPT_FRESH_CONNECT, 1L)
-      .Set(CURLOPT_FORBID_REUSE, 1L)
+      .Set(CURLOPT_MAXAGE_CONN, static_cast<long>(kKeptConnectionIdleTime.count()))
       .Set(CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(settings.connectTimeout.count()))
       .Set(CURLOPT_LOW_SPEED_LIMIT, 1L)
       .Set(CURLOPT_LOW_SPEED_TIME, static_cast<long>(settings.stallTimeout.count()))
@@ -103,19 +128,17 @@ CURLcode Configure(CURL* easy, const HttpHop& hop, const HttpSettings& settings,
       .Set(CURLOPT_PROXYTYPE, static_cast<long>(CURLPROXY_HTTP))
       .Set(CURLOPT_NOPROXY, hop.proxyBypass.c_str())
       .Set(CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L)
-      .Set(CURLOPT_SHARE,
-           hop.automaticCookies ? AutomaticCookieShare().get() : NameCacheShare().get())
+      .Set(CURLOPT_SHARE, shared.share.get())
       .Set(CURLOPT_HEADERFUNCTION, &OnHeader)
       .Set(CURLOPT_HEADERDATA, &response)
       .Set(CURLOPT_WRITEFUNCTION, &OnBody)
       .Set(CURLOPT_WRITEDATA, &sink)
       .Set(CURLOPT_XFERINFOFUNCTION, &OnProgress)
       .Set(CURLOPT_NOPROGRESS, 0L);
-  // An empty cookie file switches the engine on without reading any file.
-  if (hop.automaticCookies) options.Set(CURLOPT_COOKIEFILE, "");
-  if (!settings.extraCaFile.empty()) options.Set(CURLOPT_CAINFO, settings.extraCaFile.c_str());
+  if (resolve) options.Set(CURLOPT_RESOLVE, resolve.get());
   SetMethod(options, hop, response);
-  return options.Code();
+  if (options.Code() != CURLE_OK) return options.Code();
+  return shared.certificates.UseFor(easy);
 }
 
 CURLcode RunToEnd(CURLM* multi, CURL* easy) {
@@ -144,24 +167,30 @@ HttpHopResult Failed(CURLcode code) {
   return result;
 }
 
-// The calling thread's multi handle, which runs one transfer at a time. A new one per transfer
-// cost its hash tables and its wake-up socket pair every time (a few per cent of a worker's
-// processor time in harvest_bench BM_ThreeWorkersBesideBareFetches). It keeps no connection
-// between transfers, since every transfer forbids reuse: each request still has a connection of
-// its own. Null when libcurl cannot make one.
-CURLM* ThreadMulti() {
-  thread_local CurlMulti multi;
-  if (!multi) multi.reset(curl_multi_init());
-  return multi.get();
-}
+// The automatic cookie store's cookies handed to the transfer's own engine, and its changes
+// merged back when it ends. A transfer with cookies of the caller's has no engine at all.
+class CookieExchange {
+ public:
+  CookieExchange(CURL* easy, bool automatic)
+      : easy_(easy),
+        automatic_(automatic),
+        given_(automatic ? TheAutomaticCookieStore().Lines() : std::vector<std::string>()) {}
 
-CurlList MakeHeaderList(const std::vector<std::string>& lines) {
-  CurlList list;
-  for (const auto& line : lines) {
-    if (!AppendCurlLine(list, line.c_str())) return {};
+  CURLcode Fill() const { return automatic_ ? FillCookieEngine(easy_, given_) : CURLE_OK; }
+
+  // Also after a failed transfer: a cookie a redirect or a cut response set was set.
+  void MergeBack() const {
+    if (!automatic_) return;
+    if (const auto kept = CookieEngineLines(easy_)) {
+      TheAutomaticCookieStore().MergeChanges(given_, *kept);
+    }
   }
-  return list;
-}
+
+ private:
+  CURL* easy_;
+  bool automatic_;
+  std::vector<std::string> given_;
+};
 
 }  // namespace
 
@@ -171,17 +200,23 @@ HttpHopResult PerformHttpHop(const HttpHop& hop, const HttpSettings& settings,
   // libcurl takes an empty proxy name for a direct connection; an entry without a host names a
   // proxy that cannot be reached, and the request must not go round it.
   if (hop.proxy && hop.proxy->empty()) return Failed(CURLE_COULDNT_RESOLVE_PROXY);
+  const SharedTransferState& shared = SharedStateFor(settings);
   CurlEasy easy(curl_easy_init());
-  CURLM* const multi = ThreadMulti();
-  CurlList headers = MakeHeaderList(hop.headerLines);
+  CURLM* const multi = ThreadConnections(shared);
+  const HopLists lists(hop, settings);
   BodySink sink{easy.get(), &response};
-  if (!easy || !multi || (!headers && !hop.headerLines.empty())) return Failed(CURLE_FAILED_INIT);
-  const CURLcode configured = Configure(easy.get(), hop, settings, headers.get(), response, sink);
-  if (configured != CURLE_OK) return Failed(configured);
-  const CurlMultiAttachment attachment(multi, easy.get());
-  if (!attachment.Attached()) return Failed(CURLE_FAILED_INIT);
-  const AbortableTransfer abortable(multi);
-  const CURLcode code = RunToEnd(multi, easy.get());
+  if (!easy || !multi || !lists.Made(hop, settings)) return Failed(CURLE_FAILED_INIT);
+  const CookieExchange cookies(easy.get(), hop.automaticCookies);
+  CURLcode code = Configure(easy.get(), hop, settings, shared, lists, response, sink);
+  if (code == CURLE_OK) code = cookies.Fill();
+  if (code != CURLE_OK) return Failed(code);
+  {
+    const CurlMultiAttachment attachment(multi, easy.get());
+    if (!attachment.Attached()) return Failed(CURLE_FAILED_INIT);
+    const AbortableTransfer abortable(multi);
+    code = RunToEnd(multi, easy.get());
+  }
+  cookies.MergeBack();
   // A HEAD with a body is ended at its head on purpose: that is a whole response.
   const bool endedAtHead = code == CURLE_WRITE_ERROR && response.StoppedAfterHead();
   HttpHopResult result;

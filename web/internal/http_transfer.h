@@ -17,8 +17,8 @@
 // One exchange with one server over libcurl, and why it ended.
 namespace vorlane {
 
-// One exchange with one server (a redirect is the caller's next hop), on a new easy handle and a
-// new connection that is closed afterwards.
+// One exchange with one server (a redirect is the caller's next hop), on a new easy handle, over
+// the connection the thread's last exchange with that server left open, or a new one.
 struct HttpHop {
   std::string url;              // absolute http or https URL
   std::string verb;             // "GET", "POST" or "HEAD"

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <future>
 #include <string_view>
 #include <thread>
 #include <vector>
@@ -97,6 +99,33 @@ TEST_F(HttpCookieStoreTest, ThreadsUpdateTheStoreSideBySide) {
   for (auto& thread : threads) thread.join();
   EXPECT_EQ(mismatches, std::vector<int>(kThreads, 0));
   EXPECT_THAT(CookiesSentTo("/echo"), ElementsAre("w0=14", "w1=14", "w2=14"));
+}
+
+TEST_F(HttpCookieStoreTest, RequestsThatRunAtOnceKeepEachOthersCookies) {
+  // The slow request holds its answer until the quick one has set its cookie and ended.
+  std::promise<void> quickDone;
+  std::shared_future<void> released = quickDone.get_future().share();
+  server_.Route(jar_ + "/slow", [jar = jar_, released](const ReceivedRequest&) {
+    released.wait();
+    return TestResponse{200, {}, {{"Set-Cookie", "slow=1; Path=" + jar}}, "slow", false};
+  });
+  WebRequest(server_.Url(jar_ + "/set?old=1"));
+  std::thread slow([&] { WebRequest(server_.Url(jar_ + "/slow")); });
+  ASSERT_TRUE(server_.WaitForRequests(2, std::chrono::seconds(10)));
+  WebRequest(server_.Url(jar_ + "/set?quick=1"));
+  quickDone.set_value();
+  slow.join();
+  EXPECT_THAT(CookiesSentTo("/echo"), ElementsAre("old=1", "quick=1", "slow=1"));
+}
+
+TEST_F(HttpCookieStoreTest, DeletedCookieLeavesTheStoreAndSuppliedCookiesNeverEnterIt) {
+  WebRequest(server_.Url(jar_ + "/set?keep=1"));
+  WebRequest(server_.Url(jar_ + "/set?gone=1"));
+  WebRequest(server_.Url(jar_ + "/set?gone=x;Max-Age=0"));
+  Text mine = "caller=1";
+  WebRequest(server_.Url(jar_ + "/set?mine=1"), 0, {}, &mine);
+  EXPECT_EQ(mine, "mine=1; caller=1");
+  EXPECT_THAT(CookiesSentTo("/echo"), ElementsAre("keep=1"));
 }
 
 }  // namespace

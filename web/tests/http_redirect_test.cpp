@@ -44,7 +44,8 @@ TEST_F(HttpRedirectTest, ChainIsFollowedAndOnlyTheFinalHeadIsReturned) {
   ASSERT_EQ(requests.size(), 4u);
   EXPECT_EQ(requests[1].requestLine, "GET /chain/1 HTTP/1.1");
   EXPECT_EQ(requests[3].requestLine, "GET /final HTTP/1.1");
-  EXPECT_NE(requests[0].connection, requests[1].connection);
+  // Each hop has a handle of its own, beneath which the connection is kept for the next.
+  EXPECT_EQ(requests[0].connection, requests[3].connection);
 }
 
 TEST_F(HttpRedirectTest, NoRedirectReturnsTheRedirectItself) {

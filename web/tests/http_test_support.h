@@ -6,6 +6,7 @@
 #include <string>
 
 #include "common/text_types.h"
+#include "testsupport/far_site.h"
 #include "testsupport/temporary_folder.h"
 #include "testsupport/test_http_server.h"
 #include "web/http_lifecycle.h"
@@ -24,6 +25,13 @@ inline std::string AsString(const Bytes& bytes) { return std::string(bytes.begin
 inline std::string UniqueCookiePath() {
   static std::atomic<int> next{0};
   return "/jar" + std::to_string(++next);
+}
+
+// Makes the far site's names resolve and its certificate trusted, for as long as `settings` lives.
+inline void UseFarSite(ScopedHttpSettings& settings, const FarSite& site) {
+  settings.TrustCaFile(site.CaFile());
+  for (const int port : site.Ports())
+    settings.Resolve(std::string(FarSite::kHost), port, "127.0.0.1");
 }
 
 // What a GET through the HTTP layer itself gave: WebRequest shows every failure alike, as its

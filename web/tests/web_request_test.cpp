@@ -4,6 +4,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <string>
+#include <thread>
+#include <vector>
+
 #include "testsupport/loopback_port.h"
 #include "testsupport/test_http_routes.h"
 #include "testsupport/test_http_server.h"
@@ -20,6 +24,8 @@ constexpr char kPage[] = "<html>page</html>";
 const std::string kAgentLine = "User-Agent: Mozilla/4.0 (compatible; MSIE 9.0; Windows NT 6.1)\r\n";
 
 using test::AsString;
+using ::testing::HasSubstr;
+using ::testing::Not;
 
 // The lines that follow the extra headers of a default call, for this URL.
 std::string DefaultsAfterAccept(const std::string& url) {
@@ -241,13 +247,25 @@ TEST_F(WebRequestTest, ErrorStatusStillGivesBodyAndHeaders) {
   EXPECT_THAT(headers, ::testing::StartsWith("HTTP/1.1 404 Not Found\r\n"));
 }
 
-TEST_F(WebRequestTest, EveryRequestHasAConnectionOfItsOwn) {
-  server_.Route("/keep-alive", routes::Body("x"));  // the server would keep connections open
-  for (int i = 0; i < 3; ++i) WebRequest(server_.Url("/keep-alive"));
+TEST_F(WebRequestTest, AThreadKeepsItsConnectionAndEachCallSendsItsOwnHeaders) {
+  server_.Route("/keep-alive", routes::Echo());
+  std::vector<std::string> echoes;
+  std::thread([&] {
+    for (const char* agent : {"one", "two", "three"}) {
+      echoes.push_back(AsString(WebRequest(server_.Url("/keep-alive"), 0, {}, nullptr, nullptr,
+                                           Text("User-Agent: ") + agent)));
+    }
+  }).join();
+  std::thread([&] { WebRequest(server_.Url("/keep-alive")); }).join();
   const auto requests = server_.Requests();
-  ASSERT_EQ(requests.size(), 3u);
-  EXPECT_NE(requests[0].connection, requests[1].connection);
-  EXPECT_NE(requests[1].connection, requests[2].connection);
+  ASSERT_EQ(requests.size(), 4u);
+  EXPECT_EQ(requests[0].connection, requests[2].connection);
+  EXPECT_NE(requests[2].connection, requests[3].connection);  // a thread's connections are its own
+  ASSERT_EQ(echoes.size(), 3u);
+  EXPECT_THAT(echoes[0], HasSubstr("User-Agent: one\r\n"));
+  EXPECT_THAT(echoes[1], HasSubstr("User-Agent: two\r\n"));
+  EXPECT_THAT(echoes[1], Not(HasSubstr("one")));
+  EXPECT_THAT(echoes[2], HasSubstr("User-Agent: three\r\n"));
 }
 
 TEST(WebRequestFailureTest, UnreachableServerGivesEmptyBodyAndUnfilledHeaderBuffer) {
