@@ -47,7 +47,7 @@ const std::vector<Contact> kContacts = {
     {"吴敏", "010-12345678"},
 };
 
-std::vector<std::vector<std::string>> CellTable(const ReadSheet& sheet) {
+std::vector<std::vector<std::string>> SheetCells(const ReadSheet& sheet) {
   std::vector<std::vector<std::string>> table(static_cast<std::size_t>(sheet.rows),
                                               std::vector<std::string>(sheet.columns));
   for (const auto& cell : sheet.cells) table[cell.row][cell.column] = cell.value;
@@ -98,7 +98,7 @@ TEST_F(ExportTest, WritesTitlesThenListRowsAsTextCells) {
     EXPECT_EQ(cell.type, kXlrdText) << "row " << cell.row << " column " << cell.column;
     EXPECT_EQ(cell.format, "@") << "row " << cell.row << " column " << cell.column;
   }
-  const auto table = CellTable(sheet);
+  const auto table = SheetCells(sheet);
   EXPECT_THAT(table[0], ElementsAre("", "联系人", "联系方式"));
   for (std::size_t listRow = 1; listRow <= kContacts.size(); ++listRow) {
     const Contact& contact = kContacts[kContacts.size() - listRow];
@@ -137,7 +137,7 @@ TEST_F(ExportTest, ReplacesTheOldFileAndStartsANewApplicationEachTime) {
   ASSERT_TRUE(book.ok) << book.error;
   ASSERT_EQ(book.sheets.size(), 1u);
   ASSERT_EQ(book.sheets[0].rows, 12);
-  EXPECT_THAT(CellTable(book.sheets[0])[1], ElementsAre("孙悦", "孙悦", "13344445555"));
+  EXPECT_THAT(SheetCells(book.sheets[0])[1], ElementsAre("孙悦", "孙悦", "13344445555"));
   EXPECT_THAT(dir_.EntryNames(), ElementsAre(kExportFileName));
 }
 
@@ -154,7 +154,7 @@ TEST_F(ExportTest, RowsAddedWhileExportingAreLeftOutAndTheOthersStayExact) {
   ASSERT_TRUE(book.ok) << book.error;
   ASSERT_EQ(book.sheets.size(), 1u);
   ASSERT_EQ(book.sheets[0].rows, 11);
-  const auto table = CellTable(book.sheets[0]);
+  const auto table = SheetCells(book.sheets[0]);
   for (std::size_t listRow = 1; listRow <= kContacts.size(); ++listRow) {
     const Contact& contact = kContacts[kContacts.size() - listRow];
     EXPECT_THAT(table[listRow], ElementsAre(contact.name, contact.name, contact.phone))
@@ -177,7 +177,7 @@ TEST_F(ExportTest, ClickWhileExportingDoesNothing) {
   ASSERT_TRUE(book.ok) << book.error;
   ASSERT_EQ(book.sheets.size(), 1u);
   ASSERT_EQ(book.sheets[0].rows, 11);
-  EXPECT_THAT(CellTable(book.sheets[0])[10], ElementsAre("张伟", "张伟", "13800138000"));
+  EXPECT_THAT(SheetCells(book.sheets[0])[10], ElementsAre("张伟", "张伟", "13800138000"));
 
   // Once it has finished, the next click exports again.
   Export();
@@ -208,7 +208,7 @@ TEST_F(ExportTest, ListLongerThanASheetGoesOnInTheNextSheetUnderItsOwnTitles) {
   // Every list row once, in order, across both sheets.
   std::vector<std::vector<std::string>> rows;
   for (const ReadSheet* sheet : {&first, &second}) {
-    auto table = CellTable(*sheet);
+    auto table = SheetCells(*sheet);
     EXPECT_THAT(table[0], ElementsAre("", "联系人", "联系方式"));
     rows.insert(rows.end(), table.begin() + 1, table.end());
   }
