@@ -6,10 +6,9 @@
 // - CPU per row of the whole process, beside the bare libcurl fetch of the same pages with the
 //   same transfer settings on three threads (goal: at most 1.25 times), beside the same bare
 //   fetches on connections kept alive as the workers' are (goal: at most 2.0 times), beside those
-//   bare fetches each handing a row to a
-//   plain deque on another thread and waiting until it is there (the least a synchronous
-//   hand-over adds), and beside the same workers handing their rows to nothing (what the window
-//   adds).
+//   kept-alive fetches each handing a row to a plain deque on another thread and waiting until it
+//   is there (the least a synchronous hand-over adds), and beside the
+//   same workers handing their rows to nothing (what the window adds).
 // - Window-thread CPU per row with 200,000-character contact names, beside the same with short
 //   names.
 // - How late an event posted to the window's thread runs while rows arrive at full speed, beside
@@ -238,8 +237,10 @@ void BM_BareKeptAliveFetchRows(benchmark::State& state) {
 }
 BENCHMARK(BM_BareKeptAliveFetchRows)->Unit(benchmark::kMillisecond)->MinTime(5.0)->UseRealTime();
 
-// Baseline: the same bare fetches, each advertisement followed by a row handed to the
-// benchmark's thread, which puts it at the top of a deque while the fetching thread waits.
+// Baseline: the same bare fetches on kept-alive connections, as the workers' are, each
+// advertisement followed by a row handed to the benchmark's thread, which puts it at the top of a
+// deque while the fetching thread waits: the least that a synchronous hand-over of every row
+// costs on this machine, whatever the window does.
 void BM_BareFetchHandOverRows(benchmark::State& state) {
   const vorlane::bench::BareCurlShare share;
   vorlane::bench::BareRowHandOver rows;
@@ -251,7 +252,8 @@ void BM_BareFetchHandOverRows(benchmark::State& state) {
     const Usage start = Usage::Now();
     const std::size_t rowsBefore = rows.RowCount();
     std::thread round([&] {
-      fetched += vorlane::bench::BareFetchRound(site.Origin(), share, kWorkers, handRow);
+      fetched += vorlane::bench::BareFetchRound(site.Origin(), share, kWorkers, handRow,
+                                                vorlane::bench::BareConnection::kKeptAlive);
       rows.Close();
     });
     rows.TakeUntilClosed();
@@ -431,7 +433,8 @@ void BM_Summary(benchmark::State& state) {
   std::printf(
       "Process CPU per row: program %.1f us, bare fetch %.1f us, ratio %.2f; "
       "bare kept-alive fetch %.1f us, ratio %.2f; "
-      "bare fetch with a synchronous hand-over %.1f us, %.2f of bare fetch, program over it %.2f; "
+      "bare kept-alive fetch with a synchronous hand-over %.1f us, %.2f of bare kept-alive fetch, "
+      "program over it %.2f; "
       "workers without a window %.1f us, ratio %.2f\n"
       "Window-thread CPU per row: 200,000-character names %.1f us, short names %.1f us; "
       "taking thread of the bare hand-over %.1f us\n"
@@ -439,7 +442,7 @@ void BM_Summary(benchmark::State& state) {
       "%.2f/%.2f/%.2f ms\n",
       program.processCpu * 1e6, bare.processCpu * 1e6, ratio(program.processCpu, bare.processCpu),
       bareKeptAlive.processCpu * 1e6, ratio(program.processCpu, bareKeptAlive.processCpu),
-      bareHandOver.processCpu * 1e6, ratio(bareHandOver.processCpu, bare.processCpu),
+      bareHandOver.processCpu * 1e6, ratio(bareHandOver.processCpu, bareKeptAlive.processCpu),
       ratio(program.processCpu, bareHandOver.processCpu), workersAlone.processCpu * 1e6,
       ratio(workersAlone.processCpu, bare.processCpu), giantPerRow.Or0().windowCpu * 1e6,
       program.windowCpu * 1e6, bareHandOver.windowCpu * 1e6, busy.p50, busy.p99, busy.max, idle.p50,
