@@ -295,10 +295,10 @@ INSTANTIATE_TEST_SUITE_P(
                    kIgnoreCase,
                    {{1, u".-\u4e2d\U0001F600"}}},
         SearchCase{"BraceWithoutCountIsLiteral",
-                   u"a{,2}|b{2}?",
-                   u"a{,2}bbb",
+                   u"a{,2}|b{2}?|c{ 1 }",
+                   u"a{,2}bbbc{ 1 }",
                    kIgnoreCase,
-                   {{0, u"a{,2}"}, {5, u"bb"}}},
+                   {{0, u"a{,2}"}, {5, u"bb"}, {8, u"c{ 1 }"}}},
         SearchCase{
             "LookBehind", u"(?<=a)b|(?<!a)c", u"ab ac c", kIgnoreCase, {{1, u"b"}, {6, u"c"}}},
         SearchCase{"MultilineAnchorAfterABracketBeforeAColon",
