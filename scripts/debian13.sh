@@ -69,13 +69,27 @@ mount_everything() {
   mount -t tmpfs -o mode=1777,nosuid,nodev tmpfs "$chroot_dir/dev/shm"
   chmod 1777 "$chroot_dir/tmp"
   cp /etc/resolv.conf "$chroot_dir/etc/resolv.conf"
+  trust_local_authorities
 }
 
-# A login-like environment: no variables of the caller's besides those named here.
+# The certificate authorities the host adds to Debian's (a proxy's, say), so that npm reaches its
+# registry from the chroot as from the host.
+trust_local_authorities() {
+  local local_cas=/usr/local/share/ca-certificates
+  [ -d "$local_cas" ] && [ -n "$(ls -A "$local_cas")" ] || return 0
+  mkdir -p "$chroot_dir$local_cas"
+  cp -r "$local_cas/." "$chroot_dir$local_cas/"
+  # Before the package install, ca-certificates' own set-up takes them in.
+  [ -x "$chroot_dir/usr/sbin/update-ca-certificates" ] || return 0
+  chroot "$chroot_dir" update-ca-certificates >/dev/null
+}
+
+# A login-like environment: no variables of the caller's besides those named here. Node.js trusts
+# the system's certificate authorities too, as apt and curl do.
 in_chroot() {
   chroot "$chroot_dir" /usr/bin/env -i HOME=/root LANG=C.UTF-8 TERM="${TERM:-dumb}" \
     PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin \
-    VORLANE_BUILD_PREFIX=build-trixie/build \
+    VORLANE_BUILD_PREFIX=build-trixie/build NODE_EXTRA_CA_CERTS=/etc/ssl/certs/ca-certificates.crt \
     bash -c 'cd /src && "$@"' bash "$@"
 }
 
