@@ -30,7 +30,16 @@ run_tests() {
   ctest --test-dir "$root/$dir" --output-on-failure --timeout "$timeout" --parallel "$(nproc)" "$@"
 }
 
-echo "== module directions =="
+# Each step's heading, and the time the step before it took.
+step_name=
+step() {
+  if [ -n "$step_name" ]; then echo "== $step_name took $((SECONDS - step_started)) s =="; fi
+  step_name=$1
+  step_started=$SECONDS
+  if [ -n "$step_name" ]; then echo "== $step_name =="; fi
+}
+
+step "module directions"
 bash "$root/scripts/check-deps.sh"
 # The check must catch what it is for: each planted include fails it on its own.
 planted_include_fails() {  # FOLDER INCLUDE-LINE
@@ -45,7 +54,7 @@ planted_include_fails() {  # FOLDER INCLUDE-LINE
 planted_include_fails web '#include "harvest/collection_control.h"'  # against the directions
 planted_include_fails harvest '#include "web/internal/http_layer.h"'  # another module's internals
 
-echo "== format =="
+step "format"
 # The layout is clang-format 14's (the repository's .clang-format): any file it would change
 # fails. Other versions lay out some constructs otherwise, so the check runs with that one only,
 # and says so where it is missing (Debian 13 has none): the verdict is the one Debian 12 gives.
@@ -70,17 +79,19 @@ fi
 line_tables=(-DCMAKE_CXX_FLAGS_DEBUG=-g1 -DCMAKE_C_FLAGS_DEBUG=-g1
   "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG" "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG")
 shards=-DVORLANE_TEST_SHARDS=3
-echo "== normal build =="
+step "normal build"
 configure_and_build "$trees" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_UNITY_BUILD=ON "${line_tables[@]}"
+step "normal tests"
 run_tests "$trees" 300
 
-echo "== AddressSanitizer + UndefinedBehaviorSanitizer =="
+step "AddressSanitizer + UndefinedBehaviorSanitizer build"
 configure_and_build "$trees-asan" -DCMAKE_BUILD_TYPE=Debug -DVORLANE_SANITIZE=address,undefined \
   -DCMAKE_C_COMPILER="clang-$llvm_version" -DCMAKE_CXX_COMPILER="clang++-$llvm_version" \
   -DVORLANE_BUILD_BENCH=OFF "$shards" "${line_tables[@]}"
+step "AddressSanitizer + UndefinedBehaviorSanitizer tests"
 run_tests "$trees-asan" 600
 
-echo "== ThreadSanitizer (threaded tests) =="
+step "ThreadSanitizer build (threaded tests)"
 # In this build the shell label holds only the suites whose threads are ours: the row hand-over
 # and the program as wired.
 # The suites that only compute on one thread (sizes, reference tables, deep searches) are left to the
@@ -89,6 +100,8 @@ BUILD_TARGETS="encoding_tests web_tests regex_tests harvest_tests shell_tests" c
   -DCMAKE_BUILD_TYPE=Debug -DVORLANE_SANITIZE=thread -DVORLANE_BUILD_BENCH=OFF -DCMAKE_UNITY_BUILD=ON \
   "$shards" "${line_tables[@]}"
 single_threaded='-UrlParts.*:LargeTexts.*:Utf16ConversionTest.*:UnmappableCharacterTest.*:TextSearchAgainstReference.*:MergeCookies.*:*EngineDeepBacktracking.*'
+step "ThreadSanitizer tests"
 GTEST_FILTER=$single_threaded run_tests "$trees-tsan" 600 -L "encoding|web|regex|harvest|shell"
 
+step ""
 echo "All tests passed."
