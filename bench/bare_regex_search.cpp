@@ -116,7 +116,8 @@ BareMatches BarePcre2Search::FindAll(const Text& gbkPage) {
 BareRe2Search::BareRe2Search(std::string_view utf8Pattern)
     : gbk_(OpenConverter("windows-936-2000")),
       utf8_(OpenConverter("UTF-8")),
-      regex_(utf8Pattern, [] {
+      // As a std::string: RE2 takes a std::string_view only where abseil's string_view is one.
+      regex_(std::string(utf8Pattern), [] {
         RE2::Options options;
         options.set_case_sensitive(false);
         options.set_log_errors(false);

@@ -210,7 +210,10 @@ class SummaryReporter : public benchmark::ConsoleReporter {
     if (baseline != baselines_.end()) {
       Goal& goal = goals_[benchmark];
       goal.baseline = baseline->second;
-      goal.failed = goal.failed || run.error_occurred;
+      // Benchmark reports a failed repetition without its counters (the field that flags it has
+      // another name in each Benchmark release): a repetition without a figure failed.
+      const bool repetition = run.run_type == Run::RT_Iteration;
+      goal.failed = goal.failed || (repetition && !run.counters.count("measured_per_s"));
       if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median") goal.median = run;
     }
     if (run.run_type != Run::RT_Aggregate || run.aggregate_name != "median") return;

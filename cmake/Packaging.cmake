@@ -31,7 +31,14 @@ set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://bbs.vorlane.example/")
 # Dependencies are the packages of the libraries the program links, as dpkg-shlibdeps finds them.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # Qt's SVG plugins draw the scalable icon at any size; without them the icon theme's PNGs serve.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS libqt6svg6)
+# Debian 13 moved them out of libqt6svg6 into a package of their own. The package is for the
+# release it is built on (dpkg-shlibdeps names that release's library packages too).
+cmake_host_system_information(RESULT VORLANE_DEBIAN_RELEASE QUERY DISTRIB_VERSION_ID)
+if(VORLANE_DEBIAN_RELEASE VERSION_GREATER_EQUAL 13)
+  set(CPACK_DEBIAN_PACKAGE_RECOMMENDS qt6-svg-plugins)
+else()
+  set(CPACK_DEBIAN_PACKAGE_RECOMMENDS libqt6svg6)
+endif()
 set(CPACK_DEBIAN_COMPRESSION_TYPE xz)
 
 # A source archive holds the repository's files, not build folders or editor caches.

@@ -8,7 +8,8 @@ cd "$root"
 
 bash scripts/install-deps.sh
 cmake -S . -B build -G Ninja
-cmake --build build
+# Only what the demo runs: the program and the demo site (the test command builds the rest).
+cmake --build build --target vorlane vorlane_demo_site
 
 # The program harvests the host it was built for; serve the demo site there when that is ours.
 host=$(sed -n 's/^VORLANE_LISTING_HOST:[A-Z]*=//p' build/CMakeCache.txt)

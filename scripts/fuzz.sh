@@ -52,6 +52,7 @@ slots=${FUZZ_SIDE_BY_SIDE:-$cores}
 corpus_max=${FUZZ_CORPUS_MAX:-400}
 
 bash "$root/scripts/install-deps.sh" || exit 1
+source "$root/scripts/debian-release.sh"  # llvm_version: the release's clang and LLVM tools
 launcher=()
 command -v ccache > /dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
 
@@ -61,7 +62,7 @@ configure_and_build() {
   shift 2
   mkdir -p "$build"
   cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14 "${launcher[@]}" \
+    -DCMAKE_C_COMPILER="clang-$llvm_version" -DCMAKE_CXX_COMPILER="clang++-$llvm_version" "${launcher[@]}" \
     -DVORLANE_BUILD_BENCH=OFF "$@" > "$build/configure.log" 2>&1 ||
     { cat "$build/configure.log"; echo "fuzz: configure failed"; exit 1; }
   local names=()
@@ -87,17 +88,17 @@ coverage() {
       "$build/fuzz/${target}_replay" "$root/fuzz/corpus/$target" || failed=1
     objects+=(-object "$build/fuzz/${target}_replay")
   done
-  llvm-profdata-14 merge -sparse "$build"/profiles/*.profraw -o "$build/profiles/corpora.profdata" ||
+  "llvm-profdata-$llvm_version" merge -sparse "$build"/profiles/*.profraw -o "$build/profiles/corpora.profdata" ||
     exit 1
   local sources=()
   # A module's sources: its folder and its internal/ folder, not its tests.
   mapfile -t sources < <(find "$root"/{web,encoding,regex,export,harvest} -maxdepth 2 \
                            -name '*.cpp' -not -path '*/tests/*' | sort)
   # The first -object is the binary, the rest are further objects of the same report.
-  llvm-cov-14 report "${objects[@]:1}" -instr-profile="$build/profiles/corpora.profdata" \
+  "llvm-cov-$llvm_version" report "${objects[@]:1}" -instr-profile="$build/profiles/corpora.profdata" \
     -show-region-summary=false -show-instantiation-summary=false "${sources[@]}" |
     sed "s|$root/||"
-  echo "fuzz: coverage of ${#targets[@]} corpora (per-line view: llvm-cov-14 show" \
+  echo "fuzz: coverage of ${#targets[@]} corpora (per-line view: llvm-cov-$llvm_version show" \
     "${objects[*]:1} -instr-profile=$build/profiles/corpora.profdata FILE)"
   exit "$failed"
 }
@@ -106,7 +107,7 @@ coverage() {
 build=$root/build-fuzz
 configure_and_build "$build" _fuzzer -DVORLANE_SANITIZE=address,undefined -DVORLANE_BUILD_FUZZ=ON
 
-symbolizer=$(command -v llvm-symbolizer-14 || command -v llvm-symbolizer || true)
+symbolizer=$(command -v "llvm-symbolizer-$llvm_version" || command -v llvm-symbolizer || true)
 export ASAN_OPTIONS=detect_leaks=1:suppressions=$root/scripts/asan.supp${symbolizer:+:external_symbolizer_path=$symbolizer}
 export LSAN_OPTIONS=suppressions=$root/scripts/lsan.supp:print_suppressions=0
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1

@@ -7,14 +7,10 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 bash "$root/scripts/install-deps.sh"
-# SheetJS, one of the readers the export tests read workbooks back with, at the version its lock
-# file pins. Node.js packages that do not bring npm have Debian's beside them.
-if ! command -v npm > /dev/null; then
-  sudo_cmd=()
-  [ "$(id -u)" -ne 0 ] && sudo_cmd=(sudo)
-  DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -q --no-install-recommends npm
-fi
-npm ci --prefix "$root/testsupport/sheetjs" --no-audit --no-fund
+source "$root/scripts/debian-release.sh"
+# The build folders: build, build-asan and build-tsan, or under another name (scripts/debian13.sh
+# keeps Debian 13's apart from Debian 12's in the same tree).
+trees=${VORLANE_BUILD_PREFIX:-build}
 
 export QT_QPA_PLATFORM=offscreen
 export ASAN_OPTIONS=abort_on_error=1:detect_leaks=1:suppressions=$root/scripts/asan.supp
@@ -34,7 +30,16 @@ run_tests() {
   ctest --test-dir "$root/$dir" --output-on-failure --timeout "$timeout" --parallel "$(nproc)" "$@"
 }
 
-echo "== module directions =="
+# Each step's heading, and the time the step before it took.
+step_name=
+step() {
+  if [ -n "$step_name" ]; then echo "== $step_name took $((SECONDS - step_started)) s =="; fi
+  step_name=$1
+  step_started=$SECONDS
+  if [ -n "$step_name" ]; then echo "== $step_name =="; fi
+}
+
+step "module directions"
 bash "$root/scripts/check-deps.sh"
 # The check must catch what it is for: each planted include fails it on its own.
 planted_include_fails() {  # FOLDER INCLUDE-LINE
@@ -49,11 +54,18 @@ planted_include_fails() {  # FOLDER INCLUDE-LINE
 planted_include_fails web '#include "harvest/collection_control.h"'  # against the directions
 planted_include_fails harvest '#include "web/internal/http_layer.h"'  # another module's internals
 
-echo "== format =="
-# The layout is clang-format's (the repository's .clang-format): any file it would change fails.
-find "$root" \( -path "$root/build*" -o -path "$root/.git" \
-  -o -path "$root/testsupport/sheetjs/node_modules" \) -prune -o \( -name '*.cpp' -o -name '*.h' \) \
-  -print0 | xargs -0 clang-format --dry-run --Werror
+step "format"
+# The layout is clang-format 14's (the repository's .clang-format): any file it would change
+# fails. Other versions lay out some constructs otherwise, so the check runs with that one only,
+# and says so where it is missing (Debian 13 has none): the verdict is the one Debian 12 gives.
+if command -v clang-format-14 >/dev/null; then
+  find "$root" \( -path "$root/build*" -o -path "$root/.git" \
+    -o -path "$root/testsupport/sheetjs/node_modules" \) -prune -o \( -name '*.cpp' -o -name '*.h' \) \
+    -print0 | xargs -0 clang-format-14 --dry-run --Werror
+else
+  echo "format check SKIPPED: clang-format-14, which the repository is formatted with, is not" \
+    "installed here (Debian $debian_release); Debian 12's run of this command checks the format."
+fi
 
 # The normal and ThreadSanitizer builds compile each target's files in batches (unity builds), which
 # is quicker; the AddressSanitizer build compiles every file on its own, so that a file missing an
@@ -67,25 +79,29 @@ find "$root" \( -path "$root/build*" -o -path "$root/.git" \
 line_tables=(-DCMAKE_CXX_FLAGS_DEBUG=-g1 -DCMAKE_C_FLAGS_DEBUG=-g1
   "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG" "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG")
 shards=-DVORLANE_TEST_SHARDS=3
-echo "== normal build =="
-configure_and_build build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_UNITY_BUILD=ON "${line_tables[@]}"
-run_tests build 300
+step "normal build"
+configure_and_build "$trees" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_UNITY_BUILD=ON "${line_tables[@]}"
+step "normal tests"
+run_tests "$trees" 300
 
-echo "== AddressSanitizer + UndefinedBehaviorSanitizer =="
-configure_and_build build-asan -DCMAKE_BUILD_TYPE=Debug -DVORLANE_SANITIZE=address,undefined \
-  -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14 \
+step "AddressSanitizer + UndefinedBehaviorSanitizer build"
+configure_and_build "$trees-asan" -DCMAKE_BUILD_TYPE=Debug -DVORLANE_SANITIZE=address,undefined \
+  -DCMAKE_C_COMPILER="clang-$llvm_version" -DCMAKE_CXX_COMPILER="clang++-$llvm_version" \
   -DVORLANE_BUILD_BENCH=OFF "$shards" "${line_tables[@]}"
-run_tests build-asan 600
+step "AddressSanitizer + UndefinedBehaviorSanitizer tests"
+run_tests "$trees-asan" 600
 
-echo "== ThreadSanitizer (threaded tests) =="
+step "ThreadSanitizer build (threaded tests)"
 # In this build the shell label holds only the suites whose threads are ours: the row hand-over
 # and the program as wired.
 # The suites that only compute on one thread (sizes, reference tables, deep searches) are left to the
 # other two builds: ThreadSanitizer has nothing to watch in them and slows them most.
-BUILD_TARGETS="encoding_tests web_tests regex_tests harvest_tests shell_tests" configure_and_build build-tsan \
+BUILD_TARGETS="encoding_tests web_tests regex_tests harvest_tests shell_tests" configure_and_build "$trees-tsan" \
   -DCMAKE_BUILD_TYPE=Debug -DVORLANE_SANITIZE=thread -DVORLANE_BUILD_BENCH=OFF -DCMAKE_UNITY_BUILD=ON \
   "$shards" "${line_tables[@]}"
 single_threaded='-UrlParts.*:LargeTexts.*:Utf16ConversionTest.*:UnmappableCharacterTest.*:TextSearchAgainstReference.*:MergeCookies.*:*EngineDeepBacktracking.*'
-GTEST_FILTER=$single_threaded run_tests build-tsan 600 -L "encoding|web|regex|harvest|shell"
+step "ThreadSanitizer tests"
+GTEST_FILTER=$single_threaded run_tests "$trees-tsan" 600 -L "encoding|web|regex|harvest|shell"
 
+step ""
 echo "All tests passed."

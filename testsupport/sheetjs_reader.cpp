@@ -8,7 +8,7 @@
 namespace vorlane::test {
 
 namespace {
-constexpr char kReaderFolder[] = VORLANE_TESTSUPPORT_DIR "/sheetjs";
+constexpr char kReaderFolder[] = VORLANE_SHEETJS_DIR;
 }  // namespace
 
 WorkbookReading ReadWithSheetJs(const std::string& path) {
@@ -19,8 +19,8 @@ WorkbookReading ReadWithSheetJs(const std::string& path) {
     return book;
   }
   if (!std::filesystem::exists(folder + "/node_modules/xlsx/package.json")) {
-    book.error =
-        "SheetJS is not installed: run `npm ci --prefix " + folder + "` (scripts/test.sh does)";
+    book.error = "SheetJS is not installed in " + folder +
+                 ": building the tests installs it (vorlane_sheetjs)";
     return book;
   }
   return RunWorkbookDump({"node", folder + "/dump_workbook.js", path});

@@ -2,7 +2,9 @@
 # Builds the Debian package from a build folder, checks what it holds and what its control fields
 # say, has lintian check it (any tag fails), validates its desktop entry and AppStream metadata as
 # installed, then unpacks it and runs the unpacked program on a virtual X screen: its window must
-# come up as the desktop entry's, with its icon, and close on Esc.
+# come up as the desktop entry's, with its icon, and close on Esc. Run as root, it also installs
+# the package with dpkg on the Debian at hand (its Depends must all be that release's installed
+# packages) and removes and purges it, leaving none of its files.
 #
 # Usage: package_test.sh BUILD_DIR VERSION CPACK LISTING_HOST
 # Qt's offscreen platform takes no input from outside the process, so the window runs on Xvfb
@@ -23,10 +25,12 @@ fail() {
 work=$(mktemp -d)
 program_pid=
 xvfb_pid=
+installed=
 # Ends what the test started and keeps the test's own exit status.
 cleanup() {
   local status=$?
   set +e
+  [ -n "$installed" ] && dpkg --purge vorlane >/dev/null 2>&1
   if [ -n "$program_pid" ]; then kill "$program_pid" 2>/dev/null; wait "$program_pid" 2>/dev/null; fi
   if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null; wait "$xvfb_pid" 2>/dev/null; fi
   rm -rf "$work"
@@ -73,7 +77,7 @@ check_control_fields() {
   # Found by dpkg-shlibdeps from what the program links, with version bounds.
   depends=$(dpkg-deb -f "$deb" Depends)
   for library in 'libc6 \(>=' 'libstdc\+\+6 \(>=' 'libqt6widgets6 \(>=' 'libqt6gui6 \(>=' \
-                 'libcurl4 \(>=' 'libicu[0-9]+ \(>=' 'libpcre2-16-0 \(>='; do
+                 'libcurl4(t64)? \(>=' 'libicu[0-9]+ \(>=' 'libpcre2-16-0 \(>='; do
     grep -Eq "(^|, )$library" <<<"$depends" || fail "Depends lacks ${library%% *}: $depends"
   done
   grep -q "$listing_host" <<<"$(dpkg-deb -f "$deb" Description)" ||
@@ -133,6 +137,35 @@ check_documents() {
   [ "$latest" = "$version" ] || fail "the changelog's latest entry is $latest, not $version"
 }
 
+# dpkg installs nothing but the package, so a Depends that names a library package this release
+# lacks (Debian 12's libicu72 on Debian 13) fails here. A machine with vorlane installed keeps it.
+install_and_remove() {
+  local path status left=()
+  if [ "$(id -u)" -ne 0 ]; then
+    echo "package test: not root, so the package is not installed and removed (the test command runs as root)"
+    return
+  fi
+  if dpkg-query -W -f='${Status}' vorlane 2>/dev/null | grep -q 'ok installed'; then
+    echo "package test: vorlane is installed on this machine already; it is left as it is"
+    return
+  fi
+  installed=1
+  dpkg -i "$deb" >"$work/dpkg.log" 2>&1 || { cat "$work/dpkg.log" >&2; fail "dpkg cannot install $(basename "$deb")"; }
+  for path in $(awk '$1 !~ /^d/ { sub(/^\./, "", $6); print $6 }' "$work/contents"); do
+    [ -f "$path" ] || fail "installed, the package lacks $path"
+  done
+  cmp -s /usr/bin/vorlane "$work/root/usr/bin/vorlane" || fail "/usr/bin/vorlane is not the package's"
+  dpkg -r vorlane >"$work/dpkg.log" 2>&1 || { cat "$work/dpkg.log" >&2; fail "dpkg cannot remove vorlane"; }
+  dpkg --purge vorlane >"$work/dpkg.log" 2>&1 || { cat "$work/dpkg.log" >&2; fail "dpkg cannot purge vorlane"; }
+  installed=
+  for path in $(awk '$1 !~ /^d/ { sub(/^\./, "", $6); print $6 }' "$work/contents"); do
+    [ ! -e "$path" ] || left+=("$path")
+  done
+  [ ${#left[@]} -eq 0 ] || fail "removed, the package left ${left[*]}"
+  status=$(dpkg-query -W -f='${db:Status-Status}' vorlane 2>/dev/null || true)
+  [ -z "$status" ] || [ "$status" = not-installed ] || fail "after the purge dpkg lists vorlane as $status"
+}
+
 start_screen() {
   Xvfb -displayfd 3 -nolisten tcp -screen 0 1024x768x24 3>"$work/display" 2>"$work/xvfb.log" &
   xvfb_pid=$!
@@ -190,6 +223,7 @@ check_contents
 check_control_fields
 run_lintian
 check_installed_files
+install_and_remove
 start_screen
 run_unpacked_program
-echo "package test: $(basename "$deb") holds the program and its desktop files and runs; passed"
+echo "package test: $(basename "$deb") holds the program and its desktop files, installs, runs and is removed; passed"

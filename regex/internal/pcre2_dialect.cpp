@@ -105,7 +105,9 @@ class DialectRewriter {
         return Quantifier(1);
       case u'{':
         if (const std::size_t length = CountedQuantifierLength()) return Quantifier(length);
-        Copy(1);  // a brace that starts no count is a literal
+        // A brace that starts no count is a literal, escaped because PCRE2 10.43 and later read
+        // `{,n}` and counts with spaces (`{ 2 }`) as quantifiers.
+        Write(u"\\{", 1);
         return true;
       default:
         CopyThroughCharacter(0);

@@ -16,7 +16,8 @@ namespace vorlane {
 //   two and four hex digits are the letters x and u;
 // - `\v` is the vertical tab alone;
 // - there are no POSIX classes: in a class, `[` before `:` `.` `=` is a `[`, and a class that
-//   starts with one of those three holds it as a character.
+//   starts with one of those three holds it as a character;
+// - a `{` that starts no `{n}`, `{n,}` or `{n,m}` is a brace (`a{,2}`, `a{ 2 }`).
 // Nullopt when the pattern holds a construct the dialect lacks, a syntax error there: a possessive
 // quantifier (`a*+`, `a{2}+`), `(?` followed by anything but `:` `=` `!` `<=` `<!` (inline
 // settings, comments, atomic and named groups), `(*`. Everything else is copied as written (digits,
