@@ -512,7 +512,8 @@ void WiredProgramTest::closingEndsTheProcessWithinASecond() {
   // through its few advertisements and back in its wait.
   std::this_thread::sleep_for(800ms);
   QVERIFY2(!program.WaitForEnd(0ms), "the program ended before it was closed");
-  if (listings == "sellers" || listings == "kept then silent") {
+  // A worker paused early may have made only its first request; the others have gone on.
+  if (!pauseFirst && (listings == "sellers" || listings == "kept then silent")) {
     // Each worker's requests after its first went over the connection it left open.
     QVERIFY(site.Server().RequestCount() > site.Server().ConnectionCount());
   }
