@@ -1,9 +1,12 @@
 // SPDX-License-Identifier: MIT
 #include "web/internal/connection_reuse.h"
 
+#include <array>
+#include <cctype>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <string_view>
 
 namespace vorlane {
 
@@ -15,10 +18,11 @@ std::string SettingsKey(const HttpSettings& settings) {
   return key;
 }
 
-// The multi handle of one thread, with the state its connections were made under.
-struct ThreadMulti {
+// The multi handles of one thread, one per scheme, with the state their connections were made
+// under.
+struct ThreadMultis {
   const SharedTransferState* state = nullptr;
-  CurlMulti multi;
+  std::array<CurlMulti, 2> byScheme;
 };
 
 }  // namespace
@@ -40,15 +44,29 @@ const SharedTransferState& SharedStateFor(const HttpSettings& settings) {
   return *state;
 }
 
-CURLM* ThreadConnections(const SharedTransferState& state) {
-  thread_local ThreadMulti thread;
-  if (thread.multi && thread.state == &state) return thread.multi.get();
-  thread.multi.reset(curl_multi_init());  // closes the connections of other settings
-  thread.state = &state;
-  if (thread.multi) {
-    curl_multi_setopt(thread.multi.get(), CURLMOPT_MAXCONNECTS, kKeptConnectionsPerThread);
+ConnectionScheme SchemeOf(const std::string& url) {
+  constexpr std::string_view kTlsScheme = "https://";
+  if (url.size() < kTlsScheme.size()) return ConnectionScheme::kPlain;
+  for (std::size_t at = 0; at < kTlsScheme.size(); ++at) {
+    if (std::tolower(static_cast<unsigned char>(url[at])) != kTlsScheme[at]) {
+      return ConnectionScheme::kPlain;
+    }
   }
-  return thread.multi.get();
+  return ConnectionScheme::kTls;
+}
+
+CURLM* ThreadConnections(const SharedTransferState& state, ConnectionScheme scheme) {
+  thread_local ThreadMultis thread;
+  if (thread.state != &state) {
+    for (auto& multi : thread.byScheme) multi.reset();  // closes the connections of other settings
+    thread.state = &state;
+  }
+  CurlMulti& multi = thread.byScheme[static_cast<std::size_t>(scheme)];
+  if (!multi) {
+    multi.reset(curl_multi_init());
+    if (multi) curl_multi_setopt(multi.get(), CURLMOPT_MAXCONNECTS, kKeptConnectionsPerScheme);
+  }
+  return multi.get();
 }
 
 }  // namespace vorlane

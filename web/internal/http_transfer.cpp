@@ -202,7 +202,7 @@ HttpHopResult PerformHttpHop(const HttpHop& hop, const HttpSettings& settings,
   if (hop.proxy && hop.proxy->empty()) return Failed(CURLE_COULDNT_RESOLVE_PROXY);
   const SharedTransferState& shared = SharedStateFor(settings);
   CurlEasy easy(curl_easy_init());
-  CURLM* const multi = ThreadConnections(shared);
+  CURLM* const multi = ThreadConnections(shared, SchemeOf(hop.url));
   const HopLists lists(hop, settings);
   BodySink sink{easy.get(), &response};
   if (!easy || !multi || !lists.Made(hop, settings)) return Failed(CURLE_FAILED_INIT);
