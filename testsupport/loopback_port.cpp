@@ -7,6 +7,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdint>
 #include <initializer_list>
 
@@ -34,14 +35,17 @@ int FreeLoopbackPort() {
   return port;
 }
 
-bool LoopbackListener::Open() {
+bool LoopbackListener::Open(int port) {
   listenFd_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
   wakeFd_ = eventfd(0, EFD_CLOEXEC);
   if (listenFd_ < 0 || wakeFd_ < 0) return false;
-  sockaddr_in address = LoopbackAddress(0);
+  // A given port may still hold connections of a server that listened there before.
+  const int on = 1;
+  setsockopt(listenFd_, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+  sockaddr_in address = LoopbackAddress(port);
   socklen_t length = sizeof address;
   if (bind(listenFd_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-      listen(listenFd_, 64) != 0 ||
+      listen(listenFd_, 128) != 0 ||
       getsockname(listenFd_, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
     return false;
   }
@@ -52,7 +56,9 @@ bool LoopbackListener::Open() {
 int LoopbackListener::Accept() {
   for (;;) {
     pollfd fds[] = {{listenFd_, POLLIN, 0}, {wakeFd_, POLLIN, 0}};
-    if (poll(fds, 2, -1) < 0 || (fds[1].revents & POLLIN) != 0) return -1;
+    if (poll(fds, 2, -1) < 0 && errno != EINTR) return -1;
+    if ((fds[1].revents & POLLIN) != 0) return -1;
+    if ((fds[0].revents & POLLIN) == 0) continue;
     const int fd = accept4(listenFd_, nullptr, nullptr, SOCK_CLOEXEC);
     if (fd >= 0) return fd;
   }

@@ -12,8 +12,8 @@ sockaddr_in LoopbackAddress(int port);
 // listens there until someone binds it again (0 when none could be had).
 int FreeLoopbackPort();
 
-// A socket listening on a port of 127.0.0.1 that the system picks, whose accepting thread can be
-// woken from another thread to end.
+// A socket listening on a port of 127.0.0.1 (one the system picks, or one given), whose accepting
+// thread can be woken from another thread to end.
 class LoopbackListener {
  public:
   LoopbackListener() = default;
@@ -21,7 +21,7 @@ class LoopbackListener {
   LoopbackListener(const LoopbackListener&) = delete;
   LoopbackListener& operator=(const LoopbackListener&) = delete;
 
-  bool Open();  // false when no port can be bound
+  bool Open(int port = 0);  // false when the port cannot be bound
   int Port() const { return port_; }
   // The next connection, or -1 once Wake was called (or on failure).
   int Accept();

@@ -199,7 +199,6 @@ struct TestHttpServer::Impl {
 
   explicit Impl(TestServerOptions serverOptions) : options(std::move(serverOptions)) {}
 
-  bool Bind();
   void AcceptLoop();
   void StartWorker(int fd);
   void ReapFinishedWorkers();
@@ -210,9 +209,7 @@ struct TestHttpServer::Impl {
   TestServerOptions options;
   SslContextOwner tls;
   StopSignal stop;
-  int listenFd = -1;
-  int wakeFd = -1;
-  int port = 0;
+  LoopbackListener listener;
   bool running = false;
   std::thread acceptThread;
 
@@ -228,31 +225,14 @@ struct TestHttpServer::Impl {
   std::uint64_t resumedSessionCount = 0;
 };
 
-bool TestHttpServer::Impl::Bind() {
-  listenFd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  if (listenFd < 0) return false;
-  const int on = 1;
-  setsockopt(listenFd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
-  sockaddr_in address = LoopbackAddress(options.port);
-  socklen_t length = sizeof address;
-  if (bind(listenFd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-      listen(listenFd, 128) != 0 ||
-      getsockname(listenFd, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
-    return false;
-  }
-  port = ntohs(address.sin_port);
-  wakeFd = eventfd(0, EFD_CLOEXEC);
-  return wakeFd >= 0;
-}
-
 void TestHttpServer::Impl::AcceptLoop() {
   for (;;) {
-    pollfd watched[2] = {{listenFd, POLLIN, 0}, {wakeFd, POLLIN, 0}};
-    if (poll(watched, 2, -1) < 0 && errno != EINTR) return;
-    if (stop.Raised() || (watched[1].revents & POLLIN) != 0) return;
-    if ((watched[0].revents & POLLIN) == 0) continue;
-    const int fd = accept4(listenFd, nullptr, nullptr, SOCK_CLOEXEC);
-    if (fd < 0) continue;
+    const int fd = listener.Accept();
+    if (fd < 0) return;
+    if (stop.Raised()) {
+      close(fd);
+      return;
+    }
     const int on = 1;
     setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
     ReapFinishedWorkers();
@@ -366,7 +346,7 @@ bool TestHttpServer::Start() {
     impl_->tls = MakeServerContext(*impl_->options.tls);
     if (!impl_->tls) return false;
   }
-  if (!impl_->Bind()) {
+  if (!impl_->listener.Open(impl_->options.port)) {
     Stop();
     return false;
   }
@@ -377,10 +357,7 @@ bool TestHttpServer::Start() {
 
 void TestHttpServer::Stop() {
   impl_->stop.Raise();
-  if (impl_->wakeFd >= 0) {
-    const std::uint64_t one = 1;
-    [[maybe_unused]] const auto written = write(impl_->wakeFd, &one, sizeof one);
-  }
+  impl_->listener.Wake();
   if (impl_->acceptThread.joinable()) impl_->acceptThread.join();
   std::list<Impl::Worker> workers;
   {
@@ -389,17 +366,14 @@ void TestHttpServer::Stop() {
   }
   for (auto& worker : workers) worker.connection->ShutDown();
   for (auto& worker : workers) worker.thread.join();
-  for (int* fd : {&impl_->listenFd, &impl_->wakeFd}) {
-    if (*fd >= 0) close(*fd);
-    *fd = -1;
-  }
+  impl_->listener.Close();
   impl_->running = false;
 }
 
-int TestHttpServer::Port() const { return impl_->port; }
+int TestHttpServer::Port() const { return impl_->listener.Port(); }
 
 std::string TestHttpServer::HostAndPort() const {
-  return "127.0.0.1:" + std::to_string(impl_->port);
+  return "127.0.0.1:" + std::to_string(impl_->listener.Port());
 }
 
 std::string TestHttpServer::Origin() const {
